@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace brenlow::fs
+{
+
+// One write of one file: the content goes to a hidden temporary file beside
+// the target, which replaces the target only on commit. Anything not
+// committed is deleted when the object goes, so an early return abandons the
+// work and leaves the target as it was.
+class AtomicOutput
+{
+public:
+    explicit AtomicOutput (const juce::File& target);
+    ~AtomicOutput();
+
+    AtomicOutput (const AtomicOutput&) = delete;
+    AtomicOutput& operator= (const AtomicOutput&) = delete;
+
+    // The temporary file to write, or an empty file when there is none.
+    juce::File file() const;
+
+    bool commit();
+    void abandon();
+
+    bool isCommitted() const noexcept { return committed; }
+    const juce::String& getError() const noexcept { return error; }
+    const juce::File& getTarget() const noexcept { return target; }
+
+private:
+    juce::File target;
+    std::unique_ptr<juce::TemporaryFile> temp;
+    juce::String error;
+    bool committed = false;
+};
+
+// Writes text as UTF-8 without a byte-order mark, line breaks as "\n", through
+// an AtomicOutput. On failure returns false with one sentence in `error`.
+bool writeTextAtomically (const juce::File& target, const juce::String& text, juce::String& error);
+
+} // namespace brenlow::fs

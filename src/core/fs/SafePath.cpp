@@ -1,0 +1,209 @@
+#include "core/fs/SafePath.h"
+
+#include <cstring>
+
+namespace brenlow::paths
+{
+namespace
+{
+bool isForbiddenCharacter (juce::juce_wchar c)
+{
+    return c < 32 || c == 127 || (c < 128 && std::strchr (invalidNameCharacters, (int) c) != nullptr);
+}
+
+bool containsForbiddenCharacter (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (isForbiddenCharacter (p.getAndAdvance()))
+            return true;
+
+    return false;
+}
+
+// Drops trailing, then leading, dots and blanks, trimming as it goes.
+juce::String stripDotsAndBlanks (juce::String text)
+{
+    text = text.trim();
+
+    while (text.endsWithChar ('.') || text.endsWithChar (' '))
+        text = text.dropLastCharacters (1).trim();
+
+    while (text.startsWithChar ('.') || text.startsWithChar (' '))
+        text = text.substring (1).trim();
+
+    return text;
+}
+
+bool consistsOnlyOfFillers (const juce::String& text)
+{
+    return text.containsOnly ("-_. ");
+}
+} // namespace
+
+bool isReservedDeviceName (const juce::String& name)
+{
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trim().toUpperCase();
+
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+
+    if (stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT")))
+        return stem[3] >= '1' && stem[3] <= '9';
+
+    return false;
+}
+
+juce::String sanitiseComponent (const juce::String& text,
+                                const juce::String& replacement,
+                                const juce::String& fallback,
+                                int maxLength)
+{
+    const auto safeReplacement = containsForbiddenCharacter (replacement) ? juce::String ("-") : replacement;
+
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8() + 1);
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (isForbiddenCharacter (c))
+            result += safeReplacement;
+        else
+            result += juce::String::charToString (c);
+    }
+
+    result = stripDotsAndBlanks (result);
+
+    if (maxLength > 0 && result.length() > maxLength)
+        result = stripDotsAndBlanks (result.substring (0, maxLength));
+
+    if (result.isEmpty() || consistsOnlyOfFillers (result))
+        return fallback;
+
+    if (isReservedDeviceName (result))
+        result += "_";
+
+    return result;
+}
+
+bool isInsideDirectory (const juce::File& directory, const juce::File& candidate)
+{
+    auto dirPath = directory.getFullPathName();
+    const auto candidatePath = candidate.getFullPathName();
+
+    if (dirPath.isEmpty() || candidatePath.isEmpty())
+        return false;
+
+    const auto separator = juce::File::getSeparatorString();
+
+    // A path that is nothing but a separator (the root) is already a prefix.
+    if (dirPath.length() > 1 && dirPath.endsWith (separator))
+    {
+        while (dirPath.length() > 1 && dirPath.endsWith (separator))
+            dirPath = dirPath.dropLastCharacters (1);
+    }
+
+    if (candidatePath.equalsIgnoreCase (dirPath))
+        return true;
+
+    const auto prefix = dirPath.endsWith (separator) ? dirPath : dirPath + separator;
+    return candidatePath.startsWithIgnoreCase (prefix);
+}
+
+bool resolveWithin (const juce::File& root, const juce::String& relativePath, juce::File& result)
+{
+    if (root == juce::File() || root.getFullPathName().isEmpty())
+        return false;
+
+    const auto path = relativePath.trim();
+
+    if (path.isEmpty())
+    {
+        result = root;
+        return true;
+    }
+
+    if (juce::File::isAbsolutePath (path) || path.startsWithChar ('/') || path.startsWithChar ('\\')
+        || (path.length() >= 2 && path[1] == ':'))
+        return false;
+
+    auto joined = root;
+    const auto parts = juce::StringArray::fromTokens (path, "/\\", "");
+
+    for (const auto& rawPart : parts)
+    {
+        const auto part = rawPart.trim();
+
+        if (rawPart.isEmpty() || part == ".")
+            continue;
+
+        if (part == "..")
+            return false;
+
+        joined = joined.getChildFile (sanitiseComponent (part, "-", "untitled", 120));
+    }
+
+    if (! isInsideDirectory (root, joined))
+        return false;
+
+    result = joined;
+    return true;
+}
+
+bool isUsableOutputDirectory (const juce::File& folder, juce::String& error)
+{
+    const auto path = folder.getFullPathName();
+
+    if (path.isEmpty())
+    {
+        error = "No output folder has been chosen.";
+        return false;
+    }
+
+    if (! juce::File::isAbsolutePath (path))
+    {
+        error = "The output folder must be an absolute path.";
+        return false;
+    }
+
+    if (folder.getParentDirectory() == folder)
+    {
+        error = "Writing a delivery to the root of a volume is not allowed.";
+        return false;
+    }
+
+    if (folder.existsAsFile())
+    {
+        error = "The output folder is an existing file.";
+        return false;
+    }
+
+    if (! folder.isDirectory())
+    {
+        const auto created = folder.createDirectory();
+
+        if (created.failed() || ! folder.isDirectory())
+        {
+            error = "The output folder could not be created: "
+                  + (created.failed() ? created.getErrorMessage() : juce::String ("the system refused it."));
+            return false;
+        }
+    }
+
+    if (! folder.hasWriteAccess())
+    {
+        error = "The output folder is not writable.";
+        return false;
+    }
+
+    error.clear();
+    return true;
+}
+
+bool isPathLengthAcceptable (const juce::File& file)
+{
+    return file.getFullPathName().length() <= maximumPathLength;
+}
+
+} // namespace brenlow::paths

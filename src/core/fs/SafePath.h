@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace brenlow::paths
+{
+
+// The characters never allowed in a file or folder name, besides control
+// characters below 32 and DEL.
+inline constexpr const char* invalidNameCharacters = "<>:\"/\\|?*";
+
+// Full paths longer than this are refused everywhere.
+inline constexpr int maximumPathLength = 240;
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9, judged on the part before the first
+// dot, trimmed and ignoring case.
+bool isReservedDeviceName (const juce::String& name);
+
+// A safe single file or folder name made from arbitrary text.
+juce::String sanitiseComponent (const juce::String& text,
+                                const juce::String& replacement,
+                                const juce::String& fallback,
+                                int maxLength);
+
+// True when the candidate is the directory or lies below it, ignoring case.
+bool isInsideDirectory (const juce::File& directory, const juce::File& candidate);
+
+// Joins a user-given relative sub-path under a root, refusing anything that
+// would leave it. `result` is set only on success.
+bool resolveWithin (const juce::File& root, const juce::String& relativePath, juce::File& result);
+
+// The render's check of an export folder; creates it when missing.
+bool isUsableOutputDirectory (const juce::File& folder, juce::String& error);
+
+// At most 240 characters (not bytes) in the full path.
+bool isPathLengthAcceptable (const juce::File& file);
+
+} // namespace brenlow::paths

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+
+namespace brenlow::test
+{
+
+// A fresh folder under the system's temporary folder, deleted with everything
+// in it when the object goes.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+
+    TempFolder (const TempFolder&) = delete;
+    TempFolder& operator= (const TempFolder&) = delete;
+
+    const juce::File& path() const noexcept { return folder; }
+    juce::File child (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
+
+    // Every file and folder below, as paths relative to this folder, sorted.
+    juce::StringArray listAll() const;
+
+private:
+    juce::File folder;
+};
+
+// Points HOME at a temporary folder for the object's life, so tests never
+// touch the user's own settings or libraries.
+class ScopedHome
+{
+public:
+    ScopedHome();
+    ~ScopedHome();
+
+    const juce::File& home() const noexcept { return folder.path(); }
+
+private:
+    TempFolder folder;
+    juce::String previous;
+    bool hadPrevious = false;
+};
+
+// UTF-8 source text as a juce::String (a plain char* would be read as Latin-1).
+inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+// Reads a whole file as bytes.
+juce::MemoryBlock readBytes (const juce::File& file);
+
+} // namespace brenlow::test
