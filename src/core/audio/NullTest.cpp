@@ -1,0 +1,114 @@
+#include "core/audio/NullTest.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brenlow
+{
+namespace
+{
+
+constexpr double silenceDb = -400.0;
+
+double toDecibels (double linear) noexcept
+{
+    return linear > 0.0 ? std::max (silenceDb, 20.0 * std::log10 (linear)) : silenceDb;
+}
+
+// Error of one written file in LSB: half an LSB of rounding, plus the dither's
+// own noise when there is dither.
+double errorInLsb (DitherMode dither) noexcept
+{
+    switch (dither)
+    {
+        case DitherMode::none:                 return 0.5;
+        case DitherMode::tpdf:                 return 1.5;
+        case DitherMode::tpdfShaped:           return 6.0;
+        case DitherMode::tpdfContinuous:       return 1.5;
+        case DitherMode::tpdfShapedContinuous: return 6.0;
+    }
+
+    return 6.0;
+}
+
+juce::String decibelText (double decibels)
+{
+    return juce::String (decibels, 2);
+}
+
+} // namespace
+
+double NullTest::quantisationFloorDb (int bits, int stems, DitherMode dither) noexcept
+{
+    if (bits <= 0)
+        return silenceDb;
+
+    const double lsb = std::pow (2.0, -(double) (bits - 1));
+    const double float32Rounding = std::pow (2.0, -25.0);
+    const double files = stems < 2 ? 2.0 : (double) stems + 1.0; // every stem plus the mix
+
+    return toDecibels (files * (errorInLsb (dither) * lsb + float32Rounding));
+}
+
+double NullTest::automaticToleranceDb (int bits, int stems, DitherMode dither) noexcept
+{
+    const double floor = quantisationFloorDb (bits, stems, dither);
+    return floor <= -399.0 ? -140.0 : floor + 3.0;
+}
+
+NullTest::Result NullTest::compare (const juce::AudioBuffer<double>& stemSum, const juce::AudioBuffer<double>& mix, double toleranceDb)
+{
+    Result result;
+    result.toleranceDb = toleranceDb;
+
+    if (mix.getNumSamples() <= 0 || mix.getNumChannels() <= 0)
+    {
+        result.status = Status::skipped;
+        result.message = "There is no full mix to compare against.";
+        return result;
+    }
+
+    if (stemSum.getNumChannels() != mix.getNumChannels())
+    {
+        result.status = Status::failed;
+        result.message = "Channel counts differ: the stems have " + juce::String (stemSum.getNumChannels())
+                         + ", the mix has " + juce::String (mix.getNumChannels()) + ".";
+        return result;
+    }
+
+    const bool lengthsDiffer = stemSum.getNumSamples() != mix.getNumSamples();
+
+    if (lengthsDiffer)
+        result.message = "Lengths differ: stems " + juce::String (stemSum.getNumSamples()) + " frames, mix "
+                         + juce::String (mix.getNumSamples()) + " frames. ";
+
+    const int frames = std::min (stemSum.getNumSamples(), mix.getNumSamples());
+    const int channels = mix.getNumChannels();
+    double peak = 0.0;
+    double sumOfSquares = 0.0;
+
+    // The residual is measured as it is formed, so no buffer is needed for it.
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        const double* stems = stemSum.getReadPointer (channel);
+        const double* reference = mix.getReadPointer (channel);
+
+        for (int i = 0; i < frames; ++i)
+        {
+            const double residual = stems[i] - reference[i];
+            peak = std::max (peak, std::abs (residual));
+            sumOfSquares += residual * residual;
+        }
+    }
+
+    result.frames = frames;
+    result.residualPeakDb = toDecibels (peak);
+    result.residualRmsDb = frames > 0 ? toDecibels (std::sqrt (sumOfSquares / ((double) channels * (double) frames)))
+                                      : silenceDb;
+    result.status = (result.residualPeakDb <= toleranceDb && ! lengthsDiffer) ? Status::passed : Status::failed;
+    result.message << "Residual peak " << decibelText (result.residualPeakDb) << " dB (tolerance "
+                   << decibelText (toleranceDb) << " dB), RMS " << decibelText (result.residualRmsDb) << " dB.";
+    return result;
+}
+
+} // namespace brenlow
