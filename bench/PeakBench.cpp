@@ -74,26 +74,24 @@ void BM_SamplePeakOfFiveMinuteStereoMix (benchmark::State& state)
     setThroughput (state, mix);
 }
 
-void BM_TruePeakOfFiveMinuteStereoMix (benchmark::State& state)
+void measureTruePeaks (benchmark::State& state, const juce::AudioBuffer<double>& buffer)
 {
-    const auto& mix = fiveMinuteMix();
     const int oversampling = (int) state.range (0);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (brenlow::LevelAnalyser::measure (mix, brenlow::PeakMode::truePeak, oversampling));
+        benchmark::DoNotOptimize (brenlow::LevelAnalyser::measure (buffer, brenlow::PeakMode::truePeak, oversampling));
 
-    setThroughput (state, mix);
+    setThroughput (state, buffer);
+}
+
+void BM_TruePeakOfFiveMinuteStereoMix (benchmark::State& state)
+{
+    measureTruePeaks (state, fiveMinuteMix());
 }
 
 void BM_TruePeakOfFiveMinuteStereoSine (benchmark::State& state)
 {
-    const auto& sine = fiveMinuteSine();
-    const int oversampling = (int) state.range (0);
-
-    for (auto _ : state)
-        benchmark::DoNotOptimize (brenlow::LevelAnalyser::measure (sine, brenlow::PeakMode::truePeak, oversampling));
-
-    setThroughput (state, sine);
+    measureTruePeaks (state, fiveMinuteSine());
 }
 
 BENCHMARK (BM_SamplePeakOfFiveMinuteStereoMix)->Unit (benchmark::kMillisecond);
