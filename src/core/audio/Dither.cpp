@@ -1,0 +1,189 @@
+#include "core/audio/Dither.h"
+
+#include <cmath>
+#include <limits>
+
+namespace brenlow
+{
+namespace
+{
+// A run of this many exact zeros switches the noise off (non-continuous modes).
+constexpr juce::int32 silenceRunLength = 1024;
+// Noise fades in and out over this many samples.
+constexpr int noiseFadeLength = 256;
+constexpr double noiseGainStep = 1.0 / noiseFadeLength;
+
+bool isKnownMode (DitherMode mode) noexcept
+{
+    return mode == DitherMode::none || mode == DitherMode::tpdf || mode == DitherMode::tpdfShaped
+           || mode == DitherMode::tpdfContinuous || mode == DitherMode::tpdfShapedContinuous;
+}
+
+bool isShaped (DitherMode mode) noexcept
+{
+    return mode == DitherMode::tpdfShaped || mode == DitherMode::tpdfShapedContinuous;
+}
+
+bool switchesOffInSilence (DitherMode mode) noexcept
+{
+    return mode == DitherMode::tpdf || mode == DitherMode::tpdfShaped;
+}
+
+// Rounds to the LSB grid, halves away from zero.
+double roundToGrid (double value, double lsb) noexcept
+{
+    return std::round (value / lsb) * lsb;
+}
+} // namespace
+
+Dither::Dither (DitherMode ditherMode, int bits, juce::int64 seed)
+    : mode (ditherMode),
+      lsb (bits >= 2 && bits <= 32 ? std::ldexp (1.0, -(bits - 1)) : 0.0)
+{
+    if (! isKnownMode (mode))
+    {
+        jassertfalse;
+        mode = DitherMode::none;
+    }
+
+    if (seed != 0)
+    {
+        // Unsigned arithmetic: the mix is meant to wrap around.
+        const auto base = static_cast<juce::uint64> (seed) * 0x9E3779B9ull;
+
+        for (int k = 0; k < maxChannels; ++k)
+            random[(size_t) k].setSeed (static_cast<juce::int64> (base + static_cast<juce::uint64> (k) * 0x9E3779B1ull));
+    }
+    else
+    {
+        // A generator of our own seeded from the clock, rather than the shared
+        // system generator, which is not safe to draw from on several threads.
+        juce::Random seeder;
+
+        for (auto& generator : random)
+            generator.setSeed (seeder.nextInt64());
+    }
+
+    resetState();
+}
+
+void Dither::resetState() noexcept
+{
+    error1.fill (0.0);
+    error2.fill (0.0);
+    zeroRun.fill (0);
+    gain.fill (1.0);
+}
+
+bool Dither::isMeaningful (DitherMode ditherMode, SampleFormat format) noexcept
+{
+    return ditherMode != DitherMode::none && format != SampleFormat::float32;
+}
+
+int Dither::clampChannel (int channel) noexcept
+{
+    return juce::jlimit (0, maxChannels - 1, channel);
+}
+
+double Dither::nextTpdf (int channel) noexcept
+{
+    auto& generator = random[(size_t) clampChannel (channel)];
+    const auto r1 = generator.nextDouble();
+    const auto r2 = generator.nextDouble();
+    return (r1 - r2) * lsb;
+}
+
+void Dither::processChannel (double* samples, int count, int channel) noexcept
+{
+    if (mode == DitherMode::none || count <= 0 || samples == nullptr || lsb == 0.0)
+        return;
+
+    const auto c = (size_t) clampChannel (channel);
+    const bool shaped = isShaped (mode);
+    const bool watchSilence = switchesOffInSilence (mode);
+
+    auto& generator = random[c];
+    auto& e1 = error1[c];
+    auto& e2 = error2[c];
+    auto& run = zeroRun[c];
+    auto& g = gain[c];
+
+    for (int j = 0; j < count; ++j)
+    {
+        const double x = samples[j];
+
+        if (watchSilence && x == 0.0)
+        {
+            const auto zerosBefore = run;
+
+            if (run < std::numeric_limits<juce::int32>::max())
+                ++run;
+
+            if (zerosBefore == silenceRunLength - 1)
+            {
+                switchNoiseOff (samples, j, (int) c);
+                continue;
+            }
+
+            if (zerosBefore >= silenceRunLength)
+            {
+                samples[j] = 0.0;
+                e1 = 0.0;
+                e2 = 0.0;
+                continue;
+            }
+        }
+        else
+        {
+            run = 0;
+        }
+
+        g = juce::jmin (1.0, g + noiseGainStep);
+        const auto r1 = generator.nextDouble();
+        const auto r2 = generator.nextDouble();
+        const double noise = (r1 - r2) * lsb * g;
+
+        if (! shaped)
+        {
+            samples[j] = x + noise;
+            continue;
+        }
+
+        // Infinities and NaN pass through untouched (the writer clamps them);
+        // feeding them back would poison every later sample of the channel.
+        if (! std::isfinite (x))
+            continue;
+
+        const double target = x - 1.5 * e1 + 0.5 * e2;
+        const double quantised = roundToGrid (target + noise, lsb);
+        e2 = e1;
+        e1 = quantised - target;
+        samples[j] = quantised;
+    }
+}
+
+// The 1024th zero in a row: fade out the noise carried by the run's zeros
+// within this call, then silence the channel until the signal returns.
+void Dither::switchNoiseOff (double* samples, int position, int channel) noexcept
+{
+    const auto c = (size_t) channel;
+    const bool shaped = isShaped (mode);
+    const int reach = juce::jmin (silenceRunLength, position);
+
+    for (int d = 1; d <= reach; ++d)
+    {
+        const double factor = juce::jmax (0.0, 1.0 - (double) (silenceRunLength - d) / noiseFadeLength);
+        auto& sample = samples[position - d];
+        sample *= factor;
+
+        if (shaped)
+            sample = roundToGrid (sample, lsb);
+    }
+
+    gain[c] = 0.0;
+    error1[c] = 0.0;
+    error2[c] = 0.0;
+    samples[position] = 0.0;
+}
+
+} // namespace brenlow
