@@ -30,15 +30,16 @@ bool switchesOffInSilence (DitherMode mode) noexcept
 }
 
 // Rounds to the LSB grid, halves away from zero.
-double roundToGrid (double value, double lsb) noexcept
+double roundToGrid (double value, double lsb, double stepsPerUnit) noexcept
 {
-    return std::round (value / lsb) * lsb;
+    return roundHalfAwayFromZero (value * stepsPerUnit) * lsb;
 }
 } // namespace
 
 Dither::Dither (DitherMode ditherMode, int bits, juce::int64 seed)
     : mode (ditherMode),
-      lsb (bits >= 2 && bits <= 32 ? std::ldexp (1.0, -(bits - 1)) : 0.0)
+      lsb (bits >= 2 && bits <= 32 ? std::ldexp (1.0, -(bits - 1)) : 0.0),
+      stepsPerUnit (lsb > 0.0 ? std::ldexp (1.0, bits - 1) : 0.0)
 {
     if (! isKnownMode (mode))
     {
@@ -102,11 +103,13 @@ void Dither::processChannel (double* samples, int count, int channel) noexcept
     const bool shaped = isShaped (mode);
     const bool watchSilence = switchesOffInSilence (mode);
 
+    // The channel's state is worked on in locals (the samples could alias the
+    // member arrays as far as the compiler knows) and stored back at the end.
     auto& generator = random[c];
-    auto& e1 = error1[c];
-    auto& e2 = error2[c];
-    auto& run = zeroRun[c];
-    auto& g = gain[c];
+    double e1 = error1[c];
+    double e2 = error2[c];
+    auto run = zeroRun[c];
+    double g = gain[c];
 
     for (int j = 0; j < count; ++j)
     {
@@ -121,7 +124,11 @@ void Dither::processChannel (double* samples, int count, int channel) noexcept
 
             if (zerosBefore == silenceRunLength - 1)
             {
-                switchNoiseOff (samples, j, (int) c);
+                fadeOutRunBefore (samples, j);
+                samples[j] = 0.0;
+                g = 0.0;
+                e1 = 0.0;
+                e2 = 0.0;
                 continue;
             }
 
@@ -155,18 +162,22 @@ void Dither::processChannel (double* samples, int count, int channel) noexcept
             continue;
 
         const double target = x - 1.5 * e1 + 0.5 * e2;
-        const double quantised = roundToGrid (target + noise, lsb);
+        const double quantised = roundToGrid (target + noise, lsb, stepsPerUnit);
         e2 = e1;
         e1 = quantised - target;
         samples[j] = quantised;
     }
+
+    error1[c] = e1;
+    error2[c] = e2;
+    zeroRun[c] = run;
+    gain[c] = g;
 }
 
-// The 1024th zero in a row: fade out the noise carried by the run's zeros
-// within this call, then silence the channel until the signal returns.
-void Dither::switchNoiseOff (double* samples, int position, int channel) noexcept
+// The noise is switched off at the 1024th zero in a row: the run's zeros
+// within this call fade out over 256 samples (earlier calls are not touched).
+void Dither::fadeOutRunBefore (double* samples, int position) const noexcept
 {
-    const auto c = (size_t) channel;
     const bool shaped = isShaped (mode);
     const int reach = juce::jmin (silenceRunLength, position);
 
@@ -177,13 +188,8 @@ void Dither::switchNoiseOff (double* samples, int position, int channel) noexcep
         sample *= factor;
 
         if (shaped)
-            sample = roundToGrid (sample, lsb);
+            sample = roundToGrid (sample, lsb, stepsPerUnit);
     }
-
-    gain[c] = 0.0;
-    error1[c] = 0.0;
-    error2[c] = 0.0;
-    samples[position] = 0.0;
 }
 
 } // namespace brenlow

@@ -5,9 +5,26 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 
 namespace brenlow
 {
+
+// Rounds to the nearest whole number, halves away from zero, exactly as
+// std::round does but without a library call in the sample loops. Values too
+// large to have a fraction, infinities and NaN come back unchanged.
+inline double roundHalfAwayFromZero (double value) noexcept
+{
+    constexpr double noFractionFrom = 4503599627370496.0; // 2^52
+
+    if (! (value > -noFractionFrom && value < noFractionFrom))
+        return value;
+
+    auto whole = static_cast<juce::int64> (value); // truncates towards zero
+    const double fraction = value - static_cast<double> (whole); // exact
+    whole += static_cast<juce::int64> (fraction >= 0.5) - static_cast<juce::int64> (fraction <= -0.5);
+    return whole == 0 ? std::copysign (0.0, value) : static_cast<double> (whole);
+}
 
 // Adds triangular noise (optionally noise-shaped) to samples on their way to a
 // 16- or 24-bit file. One object serves one file: its error feedback, silence
@@ -42,10 +59,11 @@ public:
 
 private:
     static int clampChannel (int channel) noexcept;
-    void switchNoiseOff (double* samples, int position, int channel) noexcept;
+    void fadeOutRunBefore (double* samples, int position) const noexcept;
 
     DitherMode mode;
     double lsb;
+    double stepsPerUnit; // 1 / lsb, exact because lsb is a power of two
     std::array<juce::Random, maxChannels> random;
     std::array<double, maxChannels> error1 {};
     std::array<double, maxChannels> error2 {};

@@ -78,7 +78,7 @@ void toIntegerCodes (const double* in, int* out, int count, int bits) noexcept
             x = 0.0;
 
         x = juce::jlimit (-1.0, 1.0, x);
-        const double code = juce::jmin (largestCode, std::round (x * scale));
+        const double code = juce::jmin (largestCode, roundHalfAwayFromZero (x * scale));
         out[i] = (int) ((juce::int64) code * justify);
     }
 }

@@ -254,3 +254,26 @@ TEST (Dither, NonFiniteSamplesDoNotPoisonTheShapedChannel)
         ASSERT_NEAR (output[i], 0.1, 4 * lsb16) << "sample " << i;
     }
 }
+
+TEST (Dither, FastRoundingMatchesTheLibraryRound)
+{
+    const double tricky[] = { 0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                              8388607.5, -8388608.5, 4503599627370495.5, 4503599627370496.0, 1.0e300, -1.0e300,
+                              std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity() };
+    for (double value : tricky)
+    {
+        const double fast = roundHalfAwayFromZero (value);
+        EXPECT_EQ (fast, std::round (value)) << value;
+        EXPECT_EQ (std::signbit (fast), std::signbit (std::round (value))) << value;
+    }
+
+    EXPECT_TRUE (std::isnan (roundHalfAwayFromZero (std::numeric_limits<double>::quiet_NaN())));
+
+    juce::Random random (5);
+    for (int i = 0; i < 100000; ++i)
+    {
+        const double value = (random.nextDouble() - 0.5) * std::ldexp (1.0, random.nextInt (60));
+        ASSERT_EQ (roundHalfAwayFromZero (value), std::round (value)) << value;
+    }
+}
