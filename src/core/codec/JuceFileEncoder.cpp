@@ -173,10 +173,13 @@ bool JuceFileEncoder::encode (const juce::AudioBuffer<double>& buffer, const juc
 
     StreamHealth health;
     auto checkedStream = std::make_unique<CheckedOutputStream> (*fileStream, health);
+    // The rate is within half a hertz of a supported (whole) rate; the header
+    // gets that rate, as the writers would otherwise truncate 47999.6 to 47999.
+    const double headerRate = std::round (spec.sampleRate);
     const auto format = createFormat();
     std::unique_ptr<juce::AudioFormatWriter> writer (
         format == nullptr ? nullptr
-                          : format->createWriterFor (checkedStream.get(), spec.sampleRate, (unsigned int) numChannels,
+                          : format->createWriterFor (checkedStream.get(), headerRate, (unsigned int) numChannels,
                                                      bits, {}, 0));
 
     if (writer == nullptr)

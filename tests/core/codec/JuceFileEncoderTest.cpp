@@ -250,6 +250,21 @@ TEST (JuceFileEncoder, WritesHeaderFieldsAndEveryChannel)
     }
 }
 
+TEST (JuceFileEncoder, HeaderHoldsTheWholeRateARateNearItStandsFor)
+{
+    for (auto codec : { Codec::wav, Codec::aiff, Codec::flac })
+        for (double rate : { 47999.6, 44100.4 })
+        {
+            TempFolder dir;
+            const auto target = dir.child ("rate" + extensionFor (codec));
+            auto spec = specFor (codec, SampleFormat::pcm16);
+            spec.sampleRate = rate;
+            juce::String error;
+            ASSERT_TRUE (encodeTo (target, sineBuffer (1, 100), spec, error)) << error;
+            EXPECT_EQ (readBack (target).sampleRate, std::round (rate)) << toString (codec) << " " << rate;
+        }
+}
+
 TEST (JuceFileEncoder, EmptyBufferGivesAValidEmptyFile)
 {
     for (auto codec : { Codec::wav, Codec::aiff, Codec::flac })
