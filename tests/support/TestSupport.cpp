@@ -52,4 +52,19 @@ juce::MemoryBlock readBytes (const juce::File& file)
     return block;
 }
 
+ScopedFileSizeLimit::ScopedFileSizeLimit (rlim_t bytes)
+{
+    getrlimit (RLIMIT_FSIZE, &previous);
+    previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limit = previous;
+    limit.rlim_cur = bytes;
+    setrlimit (RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+}
+
 } // namespace brenlow::test

@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace brenlow::test
 {
@@ -42,6 +44,22 @@ private:
     TempFolder folder;
     juce::String previous;
     bool hadPrevious = false;
+};
+
+// Files can grow no larger than `bytes` while the object lives; writes past
+// that fail as on a full disk (as root, permissions would not stop us).
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes);
+    ~ScopedFileSizeLimit();
+
+    ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
 };
 
 // UTF-8 source text as a juce::String (a plain char* would be read as Latin-1).

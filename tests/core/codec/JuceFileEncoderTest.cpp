@@ -1,6 +1,7 @@
 #include "core/audio/Dither.h"
 #include "core/codec/EncoderFactory.h"
 #include "core/codec/JuceFileEncoder.h"
+#include "core/model/AudioFileInfo.h"
 #include "support/TestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -8,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstring>
 #include <limits>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
 using namespace brenlow;
+using test::ScopedFileSizeLimit;
 using test::TempFolder;
 
 namespace
@@ -24,16 +24,11 @@ namespace
 struct ReadBack
 {
     bool ok = false;
-    juce::String formatName;
-    double sampleRate = 0.0;
-    int bitsPerSample = 0;
-    bool isFloat = false;
-    int channels = 0;
-    juce::int64 frames = 0;
+    AudioFileInfo info;
     std::vector<std::vector<int>> raw; // left-justified integer codes, or float bits
 
     // The integer code of a sample at the file's own word length.
-    int code (int channel, int frame) const { return raw[(size_t) channel][(size_t) frame] >> (32 - bitsPerSample); }
+    int code (int channel, int frame) const { return raw[(size_t) channel][(size_t) frame] >> (32 - info.bitsPerSample); }
 
     float floatValue (int channel, int frame) const
     {
@@ -54,20 +49,20 @@ ReadBack readBack (const juce::File& file)
         return result;
 
     result.ok = true;
-    result.formatName = reader->getFormatName();
-    result.sampleRate = reader->sampleRate;
-    result.bitsPerSample = (int) reader->bitsPerSample;
-    result.isFloat = reader->usesFloatingPointData;
-    result.channels = (int) reader->numChannels;
-    result.frames = reader->lengthInSamples;
-    result.raw.assign ((size_t) result.channels, std::vector<int> ((size_t) result.frames));
+    result.info.formatName = reader->getFormatName();
+    result.info.sampleRate = reader->sampleRate;
+    result.info.bitsPerSample = (int) reader->bitsPerSample;
+    result.info.usesFloatingPointData = reader->usesFloatingPointData;
+    result.info.numChannels = (int) reader->numChannels;
+    result.info.lengthInSamples = reader->lengthInSamples;
+    result.raw.assign ((size_t) reader->numChannels, std::vector<int> ((size_t) reader->lengthInSamples));
 
     std::vector<int*> pointers;
     for (auto& channel : result.raw)
         pointers.push_back (channel.data());
 
-    if (result.frames > 0)
-        result.ok = reader->read (pointers.data(), result.channels, 0, (int) result.frames, false);
+    if (reader->lengthInSamples > 0)
+        result.ok = reader->read (pointers.data(), (int) reader->numChannels, 0, (int) reader->lengthInSamples, false);
 
     return result;
 }
@@ -116,29 +111,6 @@ juce::File writeExisting (const juce::File& file)
     return file;
 }
 
-// Limits the size of any file this process writes, as a full disk would.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limit);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
 } // namespace
 
 TEST (JuceFileEncoder, IntegerFormatsStoreGridValuesExactly)
@@ -166,9 +138,9 @@ TEST (JuceFileEncoder, IntegerFormatsStoreGridValuesExactly)
 
             const auto file = readBack (target);
             ASSERT_TRUE (file.ok);
-            EXPECT_EQ (file.bitsPerSample, bits);
-            EXPECT_FALSE (file.isFloat);
-            ASSERT_EQ (file.frames, (juce::int64) codes.size());
+            EXPECT_EQ (file.info.bitsPerSample, bits);
+            EXPECT_FALSE (file.info.usesFloatingPointData);
+            ASSERT_EQ (file.info.lengthInSamples, (juce::int64) codes.size());
 
             for (size_t i = 0; i < codes.size(); ++i)
                 EXPECT_EQ (file.code (0, (int) i), codes[i]) << toString (codec) << " " << bits << " bit, sample " << i;
@@ -189,7 +161,7 @@ TEST (JuceFileEncoder, RoundsToTheNearestCodeAndClampsToFullScale)
     ASSERT_TRUE (encodeTo (dir.child ("a.wav"), bufferOf (samples), specFor (Codec::wav, SampleFormat::pcm16), error));
 
     const auto file = readBack (dir.child ("a.wav"));
-    ASSERT_EQ (file.frames, (juce::int64) samples.size());
+    ASSERT_EQ (file.info.lengthInSamples, (juce::int64) samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
         EXPECT_EQ (file.code (0, (int) i), expected[i]) << "sample " << i;
 }
@@ -207,8 +179,8 @@ TEST (JuceFileEncoder, FloatKeepsValuesAndClampsToFullScale)
                            specFor (Codec::wav, SampleFormat::float32, 1, DitherMode::tpdfShaped), error));
 
     const auto file = readBack (dir.child ("f.wav"));
-    ASSERT_TRUE (file.isFloat);
-    EXPECT_EQ (file.bitsPerSample, 32);
+    ASSERT_TRUE (file.info.usesFloatingPointData);
+    EXPECT_EQ (file.info.bitsPerSample, 32);
     for (size_t i = 0; i < samples.size(); ++i)
         EXPECT_EQ (file.floatValue (0, (int) i), expected[i]) << "sample " << i;
 }
@@ -233,17 +205,17 @@ TEST (JuceFileEncoder, WritesHeaderFieldsAndEveryChannel)
 
         const auto file = readBack (target);
         ASSERT_TRUE (file.ok);
-        EXPECT_EQ (file.formatName, c.formatName);
-        EXPECT_EQ (file.channels, c.channels);
-        EXPECT_EQ (file.sampleRate, c.rate);
-        EXPECT_EQ (file.frames, 5000);
+        EXPECT_EQ (file.info.formatName, c.formatName);
+        EXPECT_EQ (file.info.numChannels, c.channels);
+        EXPECT_EQ (file.info.sampleRate, c.rate);
+        EXPECT_EQ (file.info.lengthInSamples, 5000);
 
         // Each channel holds its own signal, to within the dither.
         const double tolerance = c.format == SampleFormat::float32 ? 1.0e-7 : 8.0 / (1 << (bitsFor (c.format) - 1));
         for (int ch = 0; ch < c.channels; ++ch)
             for (int i = 0; i < 5000; i += 97)
             {
-                const double value = file.isFloat ? file.floatValue (ch, i)
+                const double value = file.info.usesFloatingPointData ? file.floatValue (ch, i)
                                                   : (double) file.raw[(size_t) ch][(size_t) i] / 2147483648.0;
                 ASSERT_NEAR (value, buffer.getSample (ch, i), tolerance) << spec.describe() << " ch " << ch;
             }
@@ -261,7 +233,7 @@ TEST (JuceFileEncoder, HeaderHoldsTheWholeRateARateNearItStandsFor)
             spec.sampleRate = rate;
             juce::String error;
             ASSERT_TRUE (encodeTo (target, sineBuffer (1, 100), spec, error)) << error;
-            EXPECT_EQ (readBack (target).sampleRate, std::round (rate)) << toString (codec) << " " << rate;
+            EXPECT_EQ (readBack (target).info.sampleRate, std::round (rate)) << toString (codec) << " " << rate;
         }
 }
 
@@ -277,8 +249,8 @@ TEST (JuceFileEncoder, EmptyBufferGivesAValidEmptyFile)
 
         const auto file = readBack (target);
         EXPECT_TRUE (file.ok) << toString (codec);
-        EXPECT_EQ (file.frames, 0);
-        EXPECT_EQ (file.channels, 2);
+        EXPECT_EQ (file.info.lengthInSamples, 0);
+        EXPECT_EQ (file.info.numChannels, 2);
     }
 }
 
@@ -299,7 +271,7 @@ TEST (JuceFileEncoder, DithersInBlocksOf32768FramesWithStateCarriedOver)
     juce::String error;
     ASSERT_TRUE (encodeTo (dir.child ("blocks.flac"), buffer, spec, error)) << error;
     const auto file = readBack (dir.child ("blocks.flac"));
-    ASSERT_EQ (file.frames, frames);
+    ASSERT_EQ (file.info.lengthInSamples, frames);
 
     Dither reference (DitherMode::tpdf, 16, spec.ditherSeed);
     std::vector<double> block;
@@ -381,7 +353,7 @@ TEST (JuceFileEncoder, ReplacesAnExistingTargetAndCreatesMissingFolders)
     juce::String error = "stale";
     ASSERT_TRUE (encodeTo (existing, sineBuffer (2, 1000), specFor (Codec::aiff, SampleFormat::pcm24, 2), error));
     EXPECT_EQ (error, "");
-    EXPECT_EQ (readBack (existing).frames, 1000);
+    EXPECT_EQ (readBack (existing).info.lengthInSamples, 1000);
 
     const auto nested = dir.child ("cue 1/STEMS/drums.flac");
     ASSERT_TRUE (encodeTo (nested, sineBuffer (1, 10), specFor (Codec::flac, SampleFormat::pcm16), error)) << error;

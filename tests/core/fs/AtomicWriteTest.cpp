@@ -4,39 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace brenlow;
+using brenlow::test::ScopedFileSizeLimit;
 using brenlow::test::TempFolder;
 
 namespace
 {
-// Files can grow no larger than `bytes` while the object lives; writes past
-// that fail as on a full disk (as root, permissions would not stop us).
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limit);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
-
 juce::String bigText (int bytes)
 {
     return juce::String::repeatedString ("0123456789abcdef", bytes / 16);
