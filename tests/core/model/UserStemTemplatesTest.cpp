@@ -193,13 +193,13 @@ TEST (UserStemTemplates, UnusableFilesGiveAnEmptyListAMessageAndStayUntouched)
         TempFolder folder;
         const auto file = folder.child ("StemTemplates.json");
         c.make (file);
-        const auto before = brenlow::test::readBytes (file);
+        const auto before = file.loadFileAsString();
 
         const UserStemTemplates store (file);
         EXPECT_TRUE (store.templates.empty());
         EXPECT_EQ (store.getLoadProblem(),
                    "Your stem templates in '" + file.getFullPathName() + "' could not be read: " + c.reason + ".");
-        EXPECT_EQ (brenlow::test::readBytes (file), before);
+        EXPECT_TRUE (file.loadFileAsString() == before);
     }
 
     TempFolder folder;
