@@ -45,11 +45,11 @@ ScopedHome::~ScopedHome()
         ::unsetenv ("HOME");
 }
 
-juce::MemoryBlock readBytes (const juce::File& file)
+std::string readBytes (const juce::File& file)
 {
     juce::MemoryBlock block;
     file.loadFileAsData (block);
-    return block;
+    return std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit (rlim_t bytes)

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 
 namespace brenlow::test
@@ -65,7 +66,8 @@ private:
 // UTF-8 source text as a juce::String (a plain char* would be read as Latin-1).
 inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
-// Reads a whole file as bytes.
-juce::MemoryBlock readBytes (const juce::File& file);
+// Reads a whole file as bytes (a std::string compares and prints safely, also
+// when empty).
+std::string readBytes (const juce::File& file);
 
 } // namespace brenlow::test

@@ -48,7 +48,7 @@ AtomicOutput::AtomicOutput (const juce::File& targetFile) : target (targetFile)
         {
             const auto reason = created.failed() ? created.getErrorMessage()
                                                  : juce::String ("a file of that name is in the way");
-            error = "Could not create '" + folder.getFullPathName() + "': " + reason;
+            error = "Could not create '" + folder.getFullPathName() + "': " + paths::asSentenceEnd (reason);
             return;
         }
     }

@@ -186,7 +186,7 @@ bool isUsableOutputDirectory (const juce::File& folder, juce::String& error)
         if (created.failed() || ! folder.isDirectory())
         {
             error = "The output folder could not be created: "
-                  + (created.failed() ? created.getErrorMessage() : juce::String ("the system refused it."));
+                  + asSentenceEnd (created.failed() ? created.getErrorMessage() : juce::String ("the system refused it"));
             return false;
         }
     }
@@ -199,6 +199,12 @@ bool isUsableOutputDirectory (const juce::File& folder, juce::String& error)
 
     error.clear();
     return true;
+}
+
+juce::String asSentenceEnd (const juce::String& reason)
+{
+    const auto text = reason.trim().trimCharactersAtEnd (".").trimEnd();
+    return (text.isEmpty() ? juce::String ("the system gave no reason") : text) + ".";
 }
 
 bool isPathLengthAcceptable (const juce::File& file)

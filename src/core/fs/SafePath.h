@@ -32,6 +32,10 @@ bool resolveWithin (const juce::File& root, const juce::String& relativePath, ju
 // The render's check of an export folder; creates it when missing.
 bool isUsableOutputDirectory (const juce::File& folder, juce::String& error);
 
+// The system's reason for a failure, ending in exactly one full stop, so it
+// can close one of our sentences.
+juce::String asSentenceEnd (const juce::String& reason);
+
 // At most 240 characters (not bytes) in the full path.
 bool isPathLengthAcceptable (const juce::File& file);
 

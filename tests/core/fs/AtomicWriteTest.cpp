@@ -26,7 +26,7 @@ TEST (AtomicWrite, WritesUtf8WithUnixLineBreaksAndNoTemporaryLeft)
     EXPECT_EQ (error, "");
 
     const auto bytes = test::readBytes (target);
-    EXPECT_EQ (bytes.toString(), test::utf8 ("a\nb\nc\nS\xc3\xbc\xc3\x9f"));
+    EXPECT_EQ (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()), test::utf8 ("a\nb\nc\nS\xc3\xbc\xc3\x9f"));
     EXPECT_NE ((unsigned char) bytes[0], 0xef); // no byte-order mark
     EXPECT_EQ (dir.listAll(), juce::StringArray ({ "deep", "deep/er", "deep/er/notes.json" }));
 }
