@@ -55,7 +55,6 @@ void applyUiScale (int percent)
 {
     auto& desktop = juce::Desktop::getInstance();
     desktop.setGlobalScaleFactor ((float) juce::jlimit (80, 120, percent) / 100.0f);
-    const auto scale = desktop.getGlobalScaleFactor();
 
     // Resizing may open or close a window, so the count is read on every step.
     for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -68,8 +67,10 @@ void applyUiScale (int percent)
         if (display == nullptr)
             continue;
 
-        const auto availableWidth = juce::roundToInt (display->userArea.getWidth() / scale);
-        const auto availableHeight = juce::roundToInt (display->userArea.getHeight() / scale);
+        // The displays are measured in the same scaled units as the windows
+        // (the framework divides them by the global scale already).
+        const auto availableWidth = display->userArea.getWidth();
+        const auto availableHeight = display->userArea.getHeight();
         if (window->getWidth() > availableWidth || window->getHeight() > availableHeight)
             window->setSize (juce::jmin (window->getWidth(), availableWidth), juce::jmin (window->getHeight(), availableHeight));
     }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/job/DeliverableColours.h"
+#include "ui/Artwork.h"
 #include "ui/Palette.h"
+
+#include <map>
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +44,20 @@ public:
 
 private:
     juce::Component& shown;
+};
+
+// Serves pictures made by the test instead of the embedded ones, and counts
+// how often each name is looked up. Pictures it lacks are missing.
+class FakeArtwork
+{
+public:
+    FakeArtwork();
+    ~FakeArtwork();
+
+    void add (const juce::String& fileName, const juce::Image& image);
+
+    std::map<juce::String, juce::MemoryBlock> files;
+    std::map<juce::String, int> lookups;
 };
 
 } // namespace brenlow::ui::test
