@@ -77,20 +77,9 @@ TEST (FooterSummary, GroupsThatDoNotFitAreDroppedWhole)
     EXPECT_LT (placed[1].textArea.getWidth(), wantedTextWidth ("folder"));
 }
 
-// Counts its paints, to see whether a change repaints.
-struct CountingFooter : FooterSummary
-{
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        FooterSummary::paint (g);
-    }
-    int paints = 0;
-};
-
 TEST (FooterSummary, SettingTheSameGroupsDoesNotRepaint)
 {
-    CountingFooter footer;
+    test::PaintCounting<FooterSummary> footer;
     footer.setGroups ({ { FooterSummary::tracks, "3 tracks" } });
     test::ScopedWindow shown (footer, { 100, 100, 600, 24 });
 

@@ -46,6 +46,18 @@ private:
     juce::Component& shown;
 };
 
+// A component that counts its paints, to see whether a change repaints.
+template <typename ComponentType>
+struct PaintCounting : ComponentType
+{
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        ComponentType::paint (g);
+    }
+    int paints = 0;
+};
+
 // Serves pictures made by the test instead of the embedded ones, and counts
 // how often each name is looked up. Pictures it lacks are missing.
 class FakeArtwork

@@ -129,20 +129,9 @@ TEST (StepBar, ClicksReportEnabledTabsOnly)
     EXPECT_EQ (recording.reported, (std::vector<int> { 2, 0 }));
 }
 
-// Counts its paints, to see whether a change repaints.
-struct CountingBar : StepBar
-{
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        StepBar::paint (g);
-    }
-    int paints = 0;
-};
-
 TEST (StepBar, RepaintsOnlyOnChange)
 {
-    CountingBar bar;
+    test::PaintCounting<StepBar> bar;
     test::ScopedWindow shown (bar, { 50, 50, 500, 60 });
     test::pump (50);
 
