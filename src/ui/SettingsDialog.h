@@ -35,6 +35,9 @@ public:
     // Opens the colour picker for the role (what a click does).
     void openColourPicker();
 
+    // The picker this row opened, while it is open.
+    juce::ColourSelector* getOpenColourPicker() const noexcept { return selector.getComponent(); }
+
     void paint (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
 

@@ -62,8 +62,7 @@ TEST (FooterSummary, GroupsThatDoNotFitAreDroppedWhole)
         footer.setSize (c.width, 20);
         footer.setGroups (groups);
         EXPECT_EQ (footer.layout().size(), c.placed) << c.width;
-        if (c.placed < 2)
-            EXPECT_TRUE (footer.destinationArea().isEmpty()) << c.width;
+        EXPECT_EQ (footer.destinationArea().isEmpty(), c.placed < 2) << c.width;
     }
 
     // A group that only partly fits keeps its whole mark; its text is cut.

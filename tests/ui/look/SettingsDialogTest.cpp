@@ -182,22 +182,18 @@ TEST_F (ThemeSettingsTest, PickingAColourAppliesAndStoresTheWholePalette)
     EXPECT_EQ (currentPalette(), defaultPalette());
     EXPECT_FALSE (settings.containsKey ("customPalette"));
 
+    // The picker opens at once on the row's colour. A call-out box on a bare
+    // display closes itself soon (no window manager makes the process the
+    // foreground one), so the test picks a colour right away.
     auto& goodRow = *dialog->getRows()[11];
     goodRow.openColourPicker();
-    test::pump (80);
-
-    juce::ColourSelector* selector = nullptr;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && selector == nullptr; ++i)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
-            for (auto* child : box->getChildren())
-                if ((selector = dynamic_cast<juce::ColourSelector*> (child)) != nullptr)
-                    break;
+    auto* selector = goodRow.getOpenColourPicker();
     ASSERT_NE (selector, nullptr);
     EXPECT_EQ (selector->getCurrentColour(), defaultPalette().good);
     EXPECT_EQ (selector->getWidth(), 260);
 
     selector->setCurrentColour (juce::Colour (0xff204060));
-    test::pump (80);
+    test::pump (30);
 
     auto expected = defaultPalette();
     expected.good = juce::Colour (0xff204060);
