@@ -277,6 +277,55 @@ TEST (LookAndFeel, WarningColumnShowsTheSignAndNoText)
     header.setLookAndFeel (nullptr);
 }
 
+TEST (LookAndFeel, TickBoxIsAFilledBoxWhenTicked)
+{
+    test::ScopedDefaultPalette restore;
+    AppLookAndFeel lookAndFeel;
+    juce::ToggleButton toggle;
+    toggle.setLookAndFeel (&lookAndFeel);
+
+    const auto centreOf = [&] (bool ticked, bool enabled) {
+        auto image = blankImage (20, 20);
+        juce::Graphics g (image);
+        lookAndFeel.drawTickBox (g, toggle, 0.0f, 0.0f, 20.0f, 20.0f, ticked, enabled, false, false);
+        return image.getPixelAt (10, 10);
+    };
+    const auto accent = defaultPalette().accent;
+    EXPECT_TRUE (coloursNear (centreOf (false, true), fieldWell()));
+    EXPECT_TRUE (coloursNear (centreOf (false, false), fieldWell().brighter (0.12f)));
+    // Ticked: the gradient from a brighter to a darker accent, halfway at the middle.
+    const auto middle = accent.brighter (0.35f).interpolatedWith (accent.darker (0.35f), 0.525f);
+    EXPECT_TRUE (coloursNear (centreOf (true, true), middle, 6));
+    EXPECT_FALSE (coloursNear (centreOf (true, false), middle, 12)); // half-transparent over the well
+    toggle.setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeel, SliderSteppersSitThreePixelsFurtherRight)
+{
+    AppLookAndFeel lookAndFeel;
+    juce::Slider slider (juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft);
+    slider.setBounds (0, 0, 200, 24);
+    const auto plain = lookAndFeel.juce::LookAndFeel_V4::getSliderLayout (slider).sliderBounds;
+    const auto ours = lookAndFeel.getSliderLayout (slider).sliderBounds;
+    EXPECT_EQ (ours.getX(), plain.getX() + 3);
+    EXPECT_EQ (ours.getWidth(), juce::jmax (0, plain.getWidth() - 3));
+
+    std::unique_ptr<juce::Button> plus (lookAndFeel.createSliderButton (slider, true));
+    std::unique_ptr<juce::Button> minus (lookAndFeel.createSliderButton (slider, false));
+    plus->setSize (20, 20);
+    minus->setSize (20, 20);
+    plus->setLookAndFeel (&lookAndFeel);
+    minus->setLookAndFeel (&lookAndFeel);
+    const auto text = lookAndFeel.findColour (juce::TextButton::textColourOffId);
+    // Both draw the bar across; only the plus draws the upright.
+    EXPECT_TRUE (coloursNear (test::snapshot (*plus).getPixelAt (6, 10), text, 30));
+    EXPECT_TRUE (coloursNear (test::snapshot (*minus).getPixelAt (6, 10), text, 30));
+    EXPECT_TRUE (coloursNear (test::snapshot (*plus).getPixelAt (10, 6), text, 30));
+    EXPECT_FALSE (coloursNear (test::snapshot (*minus).getPixelAt (10, 6), text, 30));
+    plus->setLookAndFeel (nullptr);
+    minus->setLookAndFeel (nullptr);
+}
+
 TEST (LookAndFeel, RaisedAndBulgedFills)
 {
     const auto colour = juce::Colour (0x80fa0302);
