@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace brenlow
@@ -25,15 +26,34 @@ struct EncoderSpec
     juce::String describe() const;
 };
 
+namespace fs
+{
+class AtomicOutput;
+}
+
 // Writes a whole buffer to a file. A failed write leaves the target as it was.
 class AudioEncoder
 {
 public:
+    // Asked between blocks of a long write; true stops it.
+    using StopQuery = std::function<bool()>;
+
     virtual ~AudioEncoder() = default;
 
     // False with one sentence in `error` when the file could not be written.
     virtual bool encode (const juce::AudioBuffer<double>& buffer, const juce::File& target,
                          const EncoderSpec& spec, juce::String& error) = 0;
+
+    // Writes the whole file into the output's temporary file and leaves the
+    // commit to the caller, so that several files encoded at once can still
+    // replace their targets in a fixed order (or not at all). When
+    // `shouldStop` says so between blocks, the write ends with false and
+    // stoppedMessage() in `error`.
+    virtual bool encodeUncommitted (const juce::AudioBuffer<double>& buffer, fs::AtomicOutput& output,
+                                    const EncoderSpec& spec, juce::String& error,
+                                    const StopQuery& shouldStop) = 0;
+
+    static juce::String stoppedMessage() { return "The write was stopped before it finished."; }
 
     virtual juce::String getName() const = 0;
 };

@@ -150,12 +150,32 @@ bool JuceFileEncoder::encode (const juce::AudioBuffer<double>& buffer, const juc
     if (error.isNotEmpty())
         return false;
 
+    fs::AtomicOutput output (target);
+
+    if (! encodeUncommitted (buffer, output, spec, error, {}))
+        return false;
+
+    if (! output.commit())
+    {
+        error = output.getError();
+        return false;
+    }
+
+    return true;
+}
+
+bool JuceFileEncoder::encodeUncommitted (const juce::AudioBuffer<double>& buffer, fs::AtomicOutput& output,
+                                         const EncoderSpec& spec, juce::String& error, const StopQuery& shouldStop)
+{
+    error = checkSpec (buffer, spec);
+
+    if (error.isNotEmpty())
+        return false;
+
     const int bits = formats::writtenBitsPerSample (spec.sampleFormat);
     const int numChannels = buffer.getNumChannels();
     const int numFrames = buffer.getNumSamples();
     const bool isFloat = spec.sampleFormat == SampleFormat::float32;
-
-    fs::AtomicOutput output (target);
 
     if (output.file() == juce::File())
     {
@@ -205,9 +225,16 @@ bool JuceFileEncoder::encode (const juce::AudioBuffer<double>& buffer, const juc
         channelData[(size_t) ch] = block.get() + (size_t) ch * (size_t) blockLength;
 
     bool writeFailed = false;
+    bool stopped = false;
 
     for (int start = 0; start < numFrames && ! writeFailed; start += blockFrames)
     {
+        if (shouldStop && shouldStop())
+        {
+            stopped = true;
+            break;
+        }
+
         const int count = juce::jmin (blockFrames, numFrames - start);
 
         for (int ch = 0; ch < numChannels; ++ch)
@@ -233,15 +260,16 @@ bool JuceFileEncoder::encode (const juce::AudioBuffer<double>& buffer, const juc
     writeFailed = writeFailed || health.failed || fileStream->getStatus().failed();
     fileStream.reset();
 
-    if (writeFailed || output.file().getSize() < health.extent)
+    if (stopped)
     {
-        error = "Writing failed part-way through; the disk may be full.";
+        output.abandon();
+        error = stoppedMessage();
         return false;
     }
 
-    if (! output.commit())
+    if (writeFailed || output.file().getSize() < health.extent)
     {
-        error = output.getError();
+        error = "Writing failed part-way through; the disk may be full.";
         return false;
     }
 

@@ -25,6 +25,9 @@ public:
     bool encode (const juce::AudioBuffer<double>& buffer, const juce::File& target,
                  const EncoderSpec& spec, juce::String& error) override;
 
+    bool encodeUncommitted (const juce::AudioBuffer<double>& buffer, fs::AtomicOutput& output,
+                            const EncoderSpec& spec, juce::String& error, const StopQuery& shouldStop) override;
+
     juce::String getName() const override;
 
     // The framework format for this codec; none for a codec it cannot write.
