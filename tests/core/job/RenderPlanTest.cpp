@@ -255,7 +255,8 @@ TEST (RenderPlan, MonoAndStereoTracksAtDifferentRates)
     PlanFixture exact;
     exact.addTrack ("a.wav", "drums", {}, 6, 441000, 44100.0);
     exact.preset.exportSettings.masterSampleRate = 96000.0;
-    const auto& exactRequest = exact.plan().results[0].request;
+    const auto exactBatch = exact.plan();
+    const auto& exactRequest = exactBatch.results[0].request;
     EXPECT_EQ (exactRequest.frames, 960000);
     EXPECT_EQ (exactRequest.sampleRate, 96000.0);
     EXPECT_EQ (exactRequest.channels, 6);
