@@ -1,0 +1,149 @@
+#include "core/audio/AudioFileReader.h"
+
+#include "core/audio/AudioIO.h"
+
+#include <cstring>
+
+namespace brenlow
+{
+
+// Passes everything through to the file and notices when a reader runs
+// into the end of the data. Uncompressed readers only ever ask for bytes
+// inside the data the header announces, so any short read means the file was
+// cut. A compressed decoder reads ahead in large chunks and legitimately gets
+// the file's last bytes in a short read; but it asks whether the stream is
+// exhausted before every further read, and only asks again when it still
+// needs data, so an end found then means the file was cut.
+class AudioFileReader::WatchedStream : public juce::InputStream
+{
+public:
+    explicit WatchedStream (std::unique_ptr<juce::FileInputStream> fileStream) : source (std::move (fileStream)) {}
+
+    void resetCounts() noexcept { shortReads = endsFound = 0; }
+
+    bool endedEarly (bool compressedData) const noexcept
+    {
+        return compressedData ? endsFound > 0 : shortReads > 0;
+    }
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
+
+    bool isExhausted() override
+    {
+        const bool exhausted = source->isExhausted();
+        if (exhausted)
+            ++endsFound;
+        return exhausted;
+    }
+
+    int read (void* destination, int bytesWanted) override
+    {
+        const int got = source->read (destination, bytesWanted);
+
+        if (bytesWanted > 0 && got < bytesWanted)
+        {
+            ++shortReads;
+            if (got <= 0)
+                ++endsFound;
+        }
+
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::FileInputStream> source;
+    int shortReads = 0;
+    int endsFound = 0;
+};
+
+namespace
+{
+// The uncompressed readers decode only these word lengths. Given any other,
+// they produce nothing, or loop forever when one frame is wider than their
+// read buffer, so such a file counts as one no format can open.
+bool isDecodableLayout (const juce::AudioFormatReader& reader, bool compressedData) noexcept
+{
+    if (compressedData)
+        return reader.bitsPerSample >= 1 && reader.bitsPerSample <= 32;
+
+    switch (reader.bitsPerSample)
+    {
+        case 8: case 16: case 24: return ! reader.usesFloatingPointData;
+        case 32: return true;
+        default: return false;
+    }
+}
+
+// A FLAC stream starts with its marker, or with an ID3 tag before it. The
+// decoder would otherwise search the whole of any other file for the marker,
+// which takes minutes on a large file that is not audio at all.
+bool mayBeFlac (juce::InputStream& stream)
+{
+    const auto start = stream.getPosition();
+    char magic[4] = {};
+    const bool complete = stream.read (magic, 4) == 4;
+    stream.setPosition (start);
+    return complete && (std::memcmp (magic, "fLaC", 4) == 0 || std::memcmp (magic, "ID3", 3) == 0);
+}
+} // namespace
+
+AudioFileReader::AudioFileReader (const juce::File& file)
+{
+    auto fileStream = std::make_unique<juce::FileInputStream> (file);
+    if (fileStream->failedToOpen())
+        return;
+
+    auto watched = std::make_unique<WatchedStream> (std::move (fileStream));
+    auto& registry = AudioIO::formatManager();
+
+    for (int i = 0; i < registry.getNumKnownFormats(); ++i)
+    {
+        auto* format = registry.getKnownFormat (i);
+        const auto start = watched->getPosition();
+
+        if (dynamic_cast<juce::FlacAudioFormat*> (format) != nullptr && ! mayBeFlac (*watched))
+            continue;
+
+        if (auto* opened = format->createReaderFor (watched.get(), false))
+        {
+            std::unique_ptr<juce::AudioFormatReader> candidate (opened);
+            auto* candidateStream = watched.release(); // the reader owns it now
+
+            if (! isDecodableLayout (*candidate, format->isCompressed()))
+                return;
+
+            reader = std::move (candidate);
+            stream = candidateStream;
+            compressed = format->isCompressed();
+            // Parsing the header may run into the end legitimately.
+            stream->resetCounts();
+            return;
+        }
+
+        watched->setPosition (start);
+    }
+}
+
+AudioFileReader::~AudioFileReader() = default;
+
+bool AudioFileReader::read (float* const* channels, int numChannels, juce::int64 startFrame, int numFrames)
+{
+    if (numFrames <= 0)
+        return true;
+
+    for (int c = 0; c < numChannels; ++c)
+        if (channels[c] != nullptr)
+            std::memset (channels[c], 0, sizeof (float) * (size_t) numFrames);
+
+    if (reader == nullptr || numChannels <= 0)
+        return false;
+
+    if (! reader->read (channels, numChannels, startFrame, numFrames))
+        return false;
+
+    return ! stream->endedEarly (compressed);
+}
+
+} // namespace brenlow

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace brenlow
+{
+
+// A reader on one audio file, opened through the program's format registry
+// by whichever format accepts the content (the file's extension plays no
+// part). Unlike the framework's readers, which fill data missing from a cut
+// file with silence and report success, it notices when the file ends before
+// the length its header announces and reports the read as failed.
+class AudioFileReader
+{
+public:
+    explicit AudioFileReader (const juce::File& file);
+    ~AudioFileReader();
+
+    AudioFileReader (const AudioFileReader&) = delete;
+    AudioFileReader& operator= (const AudioFileReader&) = delete;
+
+    bool isOpen() const noexcept { return reader != nullptr; }
+
+    // The framework reader; only valid while isOpen().
+    const juce::AudioFormatReader& info() const noexcept { return *reader; }
+
+    // Reads `numFrames` frames from `startFrame` into `numChannels` float
+    // channels, which are cleared first. False when nothing is open, the
+    // reader fails or the file's data ended before the frames read.
+    bool read (float* const* channels, int numChannels, juce::int64 startFrame, int numFrames);
+
+private:
+    class WatchedStream;
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    WatchedStream* stream = nullptr; // owned by the reader
+    bool compressed = false;
+};
+
+} // namespace brenlow

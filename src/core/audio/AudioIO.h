@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/model/AudioFileInfo.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace brenlow
+{
+
+// The only way the program reads audio: the one format registry (WAV, AIFF,
+// FLAC), the limits a file must pass to be used at all, and reading a whole
+// file or a time range into double-precision samples, converted to a
+// requested rate. Every function is re-entrant and never throws; a reading
+// function clears `error` on entry, and on failure returns false with one
+// sentence in it and leaves the caller's info or buffer exactly as it was.
+class AudioIO
+{
+public:
+    AudioIO() = delete;
+
+    // The frame cap every whole-file read uses.
+    static constexpr juce::int64 maxFramesPerRead = 1000000000;
+
+    // Built on first use and kept until the program ends.
+    static juce::AudioFormatManager& formatManager();
+
+    // "*.wav;*.wave;*.aif;*.aiff;*.aifc;*.flac"
+    static juce::String importWildcard();
+
+    // True when the file's name matches the import pattern, ignoring letter
+    // case (KICK.WAV and Take.Aif count). Use this rather than the framework's
+    // wildcard matching, which is case-sensitive on Linux.
+    static bool matchesImportWildcard (const juce::File& file);
+
+    // Checks the file against every limit with one reader and, on success,
+    // describes it. Accepts a file whose header is sound even when its data
+    // turns out shorter.
+    static bool readInfo (const juce::File& file, AudioFileInfo& info, juce::String& error);
+
+    // Reads the whole file at `targetRate` (0 or below: the file's own rate).
+    // `maxFrames` is the most frames the file may hold, and also bounds the
+    // converted length.
+    static bool readFile (const juce::File& file, double targetRate, juce::AudioBuffer<double>& buffer,
+                          juce::String& error, juce::int64 maxFrames = maxFramesPerRead);
+
+    // Reads a time range measured at the file's own rate; a length of 0 or
+    // below reads to the end.
+    static bool readFileSegment (const juce::File& file, double targetRate, double startSeconds,
+                                 double lengthSeconds, juce::AudioBuffer<double>& buffer, juce::String& error);
+
+    // The whole file at its own rate, as written.
+    static bool readForVerification (const juce::File& file, juce::AudioBuffer<double>& buffer, juce::String& error);
+};
+
+} // namespace brenlow
