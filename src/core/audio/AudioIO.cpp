@@ -131,7 +131,10 @@ bool reopenAndCheck (AudioFileReader& reader, juce::String& error)
 }
 
 // Reads `frames` frames from `startFrame` into a new double buffer, one
-// float block at a time so that only the result is held in full.
+// float block at a time so that only the result is held in full. The result
+// is not cleared first: every frame is written, and a header that claims far
+// more data than the file holds fails at its first missing block without the
+// whole claimed size ever being touched.
 bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
                  juce::AudioBuffer<double>& result, juce::String& error)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <new>
 
@@ -52,36 +53,53 @@ juce::int64 lengthAtRatio (juce::int64 inputFrames, double ratio) noexcept
     return (juce::int64) std::ceil (exact - std::abs (exact) * 1.0e-12);
 }
 
+// Pairs of doubles in one register, with unaligned loads; the compiler maps
+// the arithmetic onto the target's vector instructions.
+using DoublePair = double __attribute__ ((vector_size (16)));
+
+inline DoublePair loadPair (const double* p) noexcept
+{
+    DoublePair v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
 // Two dot products of the same input stretch, one with each neighbouring
-// kernel row, blended by the fractional phase. Four independent sums per row
-// keep the loop free of a serial dependency so the compiler can vectorise it.
+// kernel row, blended by the fractional phase. Independent partial sums keep
+// the multiply-adds free of a serial dependency.
 inline double blendedDot (const double* row, const double* nextRow, const double* x, int count, double t) noexcept
 {
-    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
-    double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
+    DoublePair a0 = {}, a1 = {}, a2 = {}, a3 = {}, b0 = {}, b1 = {}, b2 = {}, b3 = {};
     int k = 0;
 
-    for (; k + 4 <= count; k += 4)
+    for (; k + 8 <= count; k += 8)
     {
-        a0 += row[k] * x[k];
-        a1 += row[k + 1] * x[k + 1];
-        a2 += row[k + 2] * x[k + 2];
-        a3 += row[k + 3] * x[k + 3];
-        b0 += nextRow[k] * x[k];
-        b1 += nextRow[k + 1] * x[k + 1];
-        b2 += nextRow[k + 2] * x[k + 2];
-        b3 += nextRow[k + 3] * x[k + 3];
+        const auto x0 = loadPair (x + k);
+        const auto x1 = loadPair (x + k + 2);
+        const auto x2 = loadPair (x + k + 4);
+        const auto x3 = loadPair (x + k + 6);
+        a0 += loadPair (row + k) * x0;
+        a1 += loadPair (row + k + 2) * x1;
+        a2 += loadPair (row + k + 4) * x2;
+        a3 += loadPair (row + k + 6) * x3;
+        b0 += loadPair (nextRow + k) * x0;
+        b1 += loadPair (nextRow + k + 2) * x1;
+        b2 += loadPair (nextRow + k + 4) * x2;
+        b3 += loadPair (nextRow + k + 6) * x3;
     }
+
+    const auto a = (a0 + a1) + (a2 + a3);
+    const auto b = (b0 + b1) + (b2 + b3);
+    double first = a[0] + a[1];
+    double second = b[0] + b[1];
 
     for (; k < count; ++k)
     {
-        a0 += row[k] * x[k];
-        b0 += nextRow[k] * x[k];
+        first += row[k] * x[k];
+        second += nextRow[k] * x[k];
     }
 
-    const double a = (a0 + a1) + (a2 + a3);
-    const double b = (b0 + b1) + (b2 + b3);
-    return a + (b - a) * t;
+    return first + (second - first) * t;
 }
 } // namespace
 
@@ -255,8 +273,11 @@ juce::AudioBuffer<double> SincResampler::resample (const juce::AudioBuffer<doubl
         if (outputFrames > (juce::int64) INT_MAX)
             return {};
 
-        // processChannel writes every output sample, so no clearing first.
+        // Clearing first is not needed for the result, but touching the
+        // fresh memory in one sweep is much cheaper than taking its page
+        // faults one at a time inside the filter loop.
         juce::AudioBuffer<double> output (input.getNumChannels(), (int) outputFrames);
+        output.clear();
 
         for (int channel = 0; channel < input.getNumChannels(); ++channel)
             resampler.processChannel (input.getReadPointer (channel), inputFrames,

@@ -470,7 +470,7 @@ TEST_F (AudioIOFiles, DamagedHeadersNeverCrash)
 
         for (int round = 0; round < 300; ++round)
         {
-            juce::MemoryBlock content (pristine);
+            juce::MemoryBlock content (pristine.data(), pristine.size());
             auto* data = static_cast<juce::uint8*> (content.getData());
             const int headerBytes = std::min (96, (int) content.getSize());
             for (int hits = 1 + random.nextInt (4); --hits >= 0;)
