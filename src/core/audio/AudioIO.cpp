@@ -117,17 +117,27 @@ bool needsConversion (double fileRate, double targetRate) noexcept
     return targetRate > 0.0 && std::abs (targetRate - fileRate) > 0.5;
 }
 
-// Opens the second reader of a read and checks it again: the file may have
-// changed since readInfo looked at it.
-bool reopenAndCheck (AudioFileReader& reader, juce::String& error)
+// The two passes before a read: readInfo's checks, then a second reader,
+// checked again because the file may have changed in between. Null with the
+// error set when either fails.
+std::unique_ptr<AudioFileReader> openChecked (const juce::File& file, juce::String& error)
 {
-    if (! reader.isOpen())
+    AudioFileInfo fileInfo;
+    if (! AudioIO::readInfo (file, fileInfo, error))
+        return {};
+
+    auto reader = std::make_unique<AudioFileReader> (file);
+
+    if (! reader->isOpen())
     {
         error = "The file became unreadable between the two passes.";
-        return false;
+        return {};
     }
 
-    return checkReader (reader.info(), error);
+    if (! checkReader (reader->info(), error))
+        return {};
+
+    return reader;
 }
 
 // Reads `frames` frames from `startFrame` into a new double buffer, one
@@ -302,15 +312,11 @@ bool AudioIO::readFile (const juce::File& file, double targetRate, juce::AudioBu
     jassert (maxFrames <= largestBufferFrames);
     const auto frameLimit = juce::jlimit ((juce::int64) 0, largestBufferFrames, maxFrames);
 
-    AudioFileInfo fileInfo;
-    if (! readInfo (file, fileInfo, error))
+    const auto reader = openChecked (file, error);
+    if (reader == nullptr)
         return false;
 
-    AudioFileReader reader (file);
-    if (! reopenAndCheck (reader, error))
-        return false;
-
-    const auto frames = reader.info().lengthInSamples;
+    const auto frames = reader->info().lengthInSamples;
 
     if (frames > frameLimit)
     {
@@ -318,7 +324,7 @@ bool AudioIO::readFile (const juce::File& file, double targetRate, juce::AudioBu
         return false;
     }
 
-    return readAndConvert (reader, 0, frames, targetRate, frameLimit, buffer, error);
+    return readAndConvert (*reader, 0, frames, targetRate, frameLimit, buffer, error);
 }
 
 bool AudioIO::readFileSegment (const juce::File& file, double targetRate, double startSeconds,
@@ -326,16 +332,12 @@ bool AudioIO::readFileSegment (const juce::File& file, double targetRate, double
 {
     error.clear();
 
-    AudioFileInfo fileInfo;
-    if (! readInfo (file, fileInfo, error))
+    const auto reader = openChecked (file, error);
+    if (reader == nullptr)
         return false;
 
-    AudioFileReader reader (file);
-    if (! reopenAndCheck (reader, error))
-        return false;
-
-    const double rate = reader.info().sampleRate;
-    const auto fileFrames = reader.info().lengthInSamples;
+    const double rate = reader->info().sampleRate;
+    const auto fileFrames = reader->info().lengthInSamples;
 
     // Worked out in double and clamped before any conversion to an integer,
     // so that absurd or non-finite times cannot overflow.
@@ -356,7 +358,7 @@ bool AudioIO::readFileSegment (const juce::File& file, double targetRate, double
         return false;
     }
 
-    return readAndConvert (reader, startFrame, frames, targetRate, largestBufferFrames, buffer, error);
+    return readAndConvert (*reader, startFrame, frames, targetRate, largestBufferFrames, buffer, error);
 }
 
 bool AudioIO::readForVerification (const juce::File& file, juce::AudioBuffer<double>& buffer, juce::String& error)
