@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace brenlow;
 
 TEST (JsonFile, NestingIsCountedOutsideStringsOnly)
@@ -39,4 +41,62 @@ TEST (JsonFile, FilesAreReadUpToTheLimitOnly)
 
     EXPECT_FALSE (fs::readJsonFile (folder.child ("missing.json"), 100, 4, result, reason));
     EXPECT_TRUE (reason.startsWith ("it could not be opened"));
+}
+
+TEST (JsonFile, SyntaxErrorsSayWhereAndWhy)
+{
+    juce::var result;
+    juce::String reason, where;
+
+    EXPECT_FALSE (fs::parseJsonText ("{\n  \"a\" 1 }", 8, result, reason, &where));
+    EXPECT_EQ (reason, "it is not valid JSON");
+    EXPECT_EQ (where, "line 2, column 7: Expected ':'");
+}
+
+TEST (JsonFile, NumbersTooLongForTheParsersIntegersAreReadAsDoubles)
+{
+    struct Case { juce::String json; double value; };
+    const Case cases[] = {
+        { "[123456789012345678]", 123456789012345678.0 },
+        { "[1234567890123456789012]", 1.234567890123456789012e21 },
+        { "[-1234567890123456789012.5]", -1.2345678901234567890125e21 },
+        { "[0000000000000000000000000012]", 12.0 },
+        { "[1" + juce::String::repeatedString ("0", 400) + "]", std::numeric_limits<double>::infinity() },
+        { "[2e99999999999999]", std::numeric_limits<double>::infinity() },
+        { "[2e-99999999999999]", 0.0 },
+        { "[25e0000000000000000001]", 250.0 },
+        { "[1.5e3]", 1500.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::var result;
+        juce::String reason;
+        ASSERT_TRUE (fs::parseJsonText (c.json, 4, result, reason)) << c.json.substring (0, 60) << ": " << reason;
+        EXPECT_DOUBLE_EQ ((double) result[0], c.value) << c.json.substring (0, 60);
+    }
+
+    // Long numbers inside strings are text, and are left alone.
+    juce::var result;
+    juce::String reason;
+    const auto digits = juce::String::repeatedString ("9", 40);
+    ASSERT_TRUE (fs::parseJsonText ("{ \"n\": \"" + digits + "\", \"m\": '-x' }", 4, result, reason)) << reason;
+    EXPECT_EQ (result["n"].toString(), digits);
+}
+
+TEST (JsonFile, AMinusSignMustBeFollowedByADigit)
+{
+    for (auto* json : { "[-", "[1, - ", "{\"a\": -}", "[-x]" })
+    {
+        juce::var result;
+        juce::String reason, where;
+        EXPECT_FALSE (fs::parseJsonText (json, 4, result, reason, &where)) << json;
+        EXPECT_EQ (reason, "it is not valid JSON") << json;
+        EXPECT_TRUE (where.endsWith ("Expected a digit after '-'")) << where;
+    }
+
+    juce::var result;
+    juce::String reason;
+    ASSERT_TRUE (fs::parseJsonText ("[- 5, \"-\", -0.5]", 4, result, reason)) << reason;
+    EXPECT_EQ ((int) result[0], -5);
 }
