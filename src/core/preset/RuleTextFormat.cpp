@@ -1,5 +1,7 @@
 #include "core/preset/RuleTextFormat.h"
 
+#include "core/preset/PresetSerializer.h"
+
 namespace brenlow::ruleText
 {
 namespace
@@ -19,10 +21,10 @@ int readPriority (const juce::String& text)
     int magnitude = 0;
 
     for (; *p >= '0' && *p <= '9'; ++p)
-        if (magnitude <= maximumPriority)
+        if (magnitude <= PresetSerializer::maximumPriority)
             magnitude = magnitude * 10 + (int) (*p - '0');
 
-    return juce::jlimit (minimumPriority, maximumPriority, negative ? -magnitude : magnitude);
+    return juce::jlimit (PresetSerializer::minimumPriority, PresetSerializer::maximumPriority, negative ? -magnitude : magnitude);
 }
 
 // Reads one comma-separated item; false when it holds no pattern.

@@ -25,8 +25,4 @@ juce::String toText (const std::vector<KeywordRule>& rules);
 // is clamped to it.
 std::vector<KeywordRule> fromText (const juce::String& text);
 
-// The range of a rule priority, as the preset file accepts it.
-constexpr int minimumPriority = -1000;
-constexpr int maximumPriority = 1000;
-
 } // namespace brenlow::ruleText
