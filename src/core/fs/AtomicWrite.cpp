@@ -17,10 +17,24 @@ bool replaceTarget (const juce::File& temporary, const juce::File& target)
     return std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 }
 
-// CR LF and lone CR become LF.
+// CR LF and lone CR become LF, in one pass: String::replace rescans and
+// copies the whole text for every line, which takes minutes on a few MB.
 juce::String withUnixLineBreaks (const juce::String& text)
 {
-    return text.replace ("\r\n", "\n").replaceCharacter ('\r', '\n');
+    if (! text.containsChar ('\r'))
+        return text;
+
+    juce::MemoryOutputStream out ((size_t) text.getNumBytesAsUTF8());
+
+    for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        if (*p != '\r')
+            out.writeByte (*p);
+        else if (out.writeByte ('\n') && p[1] == '\n')
+            ++p;
+    }
+
+    return out.toUTF8();
 }
 } // namespace
 

@@ -91,16 +91,25 @@ class Reader
 public:
     explicit Reader (ValidationResult& resultToFill) : result (resultToFill) {}
 
-    static bool has (const juce::var& object, const char* key)
+    // The value under the key, or null when the value is not an object or
+    // has no such key. Keys are compared as text: making an Identifier of
+    // each key would look it up in the framework's string pool every time.
+    static const juce::var* find (const juce::var& object, const char* key)
     {
-        auto* dynamic = object.getDynamicObject();
-        return dynamic != nullptr && dynamic->hasProperty (key);
+        if (auto* dynamic = object.getDynamicObject())
+            for (auto& entry : dynamic->getProperties())
+                if (entry.name.toString() == key)
+                    return &entry.value;
+
+        return nullptr;
     }
+
+    static bool has (const juce::var& object, const char* key) { return find (object, key) != nullptr; }
 
     static juce::var property (const juce::var& object, const char* key)
     {
-        auto* dynamic = object.getDynamicObject();
-        return dynamic != nullptr ? dynamic->getProperty (key) : juce::var();
+        const auto* value = find (object, key);
+        return value != nullptr ? *value : juce::var();
     }
 
     void error (const juce::String& sentence) { result.addError (sentence); }
@@ -536,6 +545,14 @@ KeywordRule readRule (Reader& reader, const juce::var& entry, const juce::String
 
     if (entry.isString())
     {
+        // Held to the limit of every other text, so that what is read can be
+        // written as a rule object and read again.
+        if (entry.toString().length() > Limits::maximumTextLength)
+        {
+            reader.error (tooLong (path));
+            return rule;
+        }
+
         rule.pattern = entry.toString();
         rule.mode = modeForPattern (rule.pattern);
         return rule;

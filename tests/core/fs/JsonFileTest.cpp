@@ -43,6 +43,22 @@ TEST (JsonFile, FilesAreReadUpToTheLimitOnly)
     EXPECT_TRUE (reason.startsWith ("it could not be opened"));
 }
 
+TEST (JsonFile, StringsAreSkippedAsTheParserReadsThem)
+{
+    juce::var result;
+    juce::String reason;
+
+    // A double quote inside a single-quoted string does not open a string,
+    // so it cannot hide the nesting after it.
+    const auto deep = "['\"', " + juce::String::repeatedString ("[", 5000) + juce::String::repeatedString ("]", 5001);
+    EXPECT_FALSE (fs::parseJsonText (deep, 16, result, reason));
+    EXPECT_EQ (reason, "it is nested more than 16 levels deep");
+
+    ASSERT_TRUE (fs::parseJsonText (R"(['"[[[', "'[[[\"[[", [1]])", 2, result, reason)) << reason;
+    EXPECT_EQ (result[0].toString(), "\"[[[");
+    EXPECT_EQ (result[1].toString(), "'[[[\"[[");
+}
+
 TEST (JsonFile, SyntaxErrorsSayWhereAndWhy)
 {
     juce::var result;
@@ -99,4 +115,25 @@ TEST (JsonFile, AMinusSignMustBeFollowedByADigit)
     juce::String reason;
     ASSERT_TRUE (fs::parseJsonText ("[- 5, \"-\", -0.5]", 4, result, reason)) << reason;
     EXPECT_EQ ((int) result[0], -5);
+}
+
+TEST (JsonFile, CharactersBeyondTheBasicPlaneSurviveEscaping)
+{
+    const auto violin = test::utf8 ("Violin \xf0\x9f\x8e\xbb and \xc3\xa9");
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("name", violin);
+    object->setProperty ("list", juce::Array<juce::var> { violin });
+    const auto written = juce::JSON::toString (juce::var (object));
+    ASSERT_TRUE (written.containsIgnoreCase ("\\ud83c\\udfbb"));  // the framework escapes it as a pair
+
+    juce::var result;
+    juce::String reason;
+    ASSERT_TRUE (fs::parseJsonText (written, 4, result, reason)) << reason;
+    EXPECT_EQ (result["name"].toString(), violin);
+    EXPECT_EQ (result["list"][0].toString(), violin);
+
+    // Lone halves cannot be kept; they become the replacement character.
+    ASSERT_TRUE (fs::parseJsonText (R"(["a\ud83cb", "\udfbb"])", 4, result, reason)) << reason;
+    EXPECT_EQ (result[0].toString(), test::utf8 ("a\xef\xbf\xbd" "b"));
+    EXPECT_EQ (result[1].toString(), test::utf8 ("\xef\xbf\xbd"));
 }

@@ -339,6 +339,8 @@ TEST (PresetFile, EveryProblemIsReportedWithItsPlace)
           { stem0 + ".rules[0].priority must be between -1000 and 1000." } },
         { "rule that is a number", [&] (auto& d) { setAt (d, stem0 + ".rules[1]", 5); },
           { stem0 + ".rules[1] must be a string or an object." } },
+        { "bare string rule too long", [&] (auto& d) { setAt (d, stem0 + ".rules[1]", longText); },
+          { stem0 + ".rules[1] is longer than the 4096 character limit." } },
         { "rule without pattern", [&] (auto& d) { removeAt (d, stem0 + ".rules[0].pattern"); },
           { stem0 + ".rules[0].pattern is missing." } },
         { "a mix that is not an object has no name and no message of its own",

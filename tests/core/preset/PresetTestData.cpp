@@ -84,7 +84,7 @@ Preset presetWithEveryFieldSet()
     Preset preset;
     preset.id = "5e1b6b1a-3f2d-4c0a-9a7e-1d2c3b4a5f60";
     preset.name = "Everything Set";
-    preset.description = utf8 ("A preset with every field changed — façade, 日本.");
+    preset.description = utf8 ("A preset with every field changed — façade, 日本, \xf0\x9f\x8e\xbb.");
     preset.kind = PresetKind::project;
     preset.basedOnPresetId = "builtin-hybrid-orchestra-example";
     preset.basedOnPresetName = "Hybrid Orchestra Example";
