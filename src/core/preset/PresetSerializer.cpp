@@ -192,21 +192,13 @@ public:
     int getInt (const juce::var& object, const char* key, const juce::String& path,
                 int fallback, int minimum, int maximum)
     {
-        if (! has (object, key))
-            return fallback;
+        double number = 0.0;
 
-        const auto value = property (object, key);
-
-        if (! isNumber (value))
-        {
-            error (place (path, key) + " must be a number.");
+        if (! numberAt (object, key, path, number))
             return fallback;
-        }
 
         // Compared as a double first: converting a value outside the int
         // range is undefined.
-        const auto number = (double) value;
-
         if (! isWithin (number, minimum, maximum))
         {
             error (outsideIntegerRange (place (path, key), minimum, maximum));
@@ -219,18 +211,10 @@ public:
     double getDouble (const juce::var& object, const char* key, const juce::String& path,
                       double fallback, double minimum, double maximum)
     {
-        if (! has (object, key))
+        double number = 0.0;
+
+        if (! numberAt (object, key, path, number))
             return fallback;
-
-        const auto value = property (object, key);
-
-        if (! isNumber (value))
-        {
-            error (place (path, key) + " must be a number.");
-            return fallback;
-        }
-
-        const auto number = (double) value;
 
         if (! isWithin (number, minimum, maximum))
         {
@@ -243,23 +227,17 @@ public:
 
     juce::int64 getInt64 (const juce::var& object, const char* key, const juce::String& path)
     {
-        if (! has (object, key))
-            return 0;
+        const auto* value = find (object, key);
 
-        const auto value = property (object, key);
-
-        if (value.isInt() || value.isInt64())
-            return (juce::int64) value;
-
-        if (! value.isDouble())
-        {
-            error (place (path, key) + " must be a number.");
-            return 0;
-        }
+        if (value != nullptr && (value->isInt() || value->isInt64()))
+            return (juce::int64) *value;
 
         // 2^63 is exactly representable; the range is [-2^63, 2^63).
         constexpr auto limit = 9223372036854775808.0;
-        const auto number = (double) value;
+        double number = 0.0;
+
+        if (! numberAt (object, key, path, number))
+            return 0;
 
         if (! (number >= -limit && number < limit))
         {
@@ -347,6 +325,25 @@ public:
 
 private:
     static juce::String place (const juce::String& path, const char* key) { return path + "." + key; }
+
+    // False when the key is absent, or, with a message, when its value is
+    // not a number.
+    bool numberAt (const juce::var& object, const char* key, const juce::String& path, double& number)
+    {
+        const auto* value = find (object, key);
+
+        if (value == nullptr)
+            return false;
+
+        if (! isNumber (*value))
+        {
+            error (place (path, key) + " must be a number.");
+            return false;
+        }
+
+        number = (double) *value;
+        return true;
+    }
 
     ValidationResult& result;
 };

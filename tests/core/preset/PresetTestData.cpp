@@ -11,18 +11,6 @@ namespace brenlow::test
 namespace
 {
 
-KeywordRule rule (const juce::String& pattern, MatchMode mode, int priority = 0,
-                  juce::StringArray excludes = {}, const juce::String& note = {})
-{
-    KeywordRule r;
-    r.pattern = pattern;
-    r.mode = mode;
-    r.priority = priority;
-    r.excludes = excludes;
-    r.note = note;
-    return r;
-}
-
 StemDefinition stem (const juce::String& name, const juce::String& code, std::vector<KeywordRule> rules)
 {
     StemDefinition s;
@@ -59,6 +47,18 @@ juce::Array<Step> stepsOf (const juce::String& path)
 }
 
 } // namespace
+
+KeywordRule rule (const juce::String& pattern, MatchMode mode, int priority, juce::StringArray excludes,
+                  const juce::String& note)
+{
+    KeywordRule r;
+    r.pattern = pattern;
+    r.mode = mode;
+    r.priority = priority;
+    r.excludes = excludes;
+    r.note = note;
+    return r;
+}
 
 Preset smallPreset()
 {

@@ -10,6 +10,9 @@
 namespace brenlow::test
 {
 
+KeywordRule rule (const juce::String& pattern, MatchMode mode, int priority = 0, juce::StringArray excludes = {},
+                  const juce::String& note = {});
+
 // A small valid preset: two stems with rules and one alternative mix.
 Preset smallPreset();
 

@@ -1,24 +1,17 @@
 #include "core/preset/RuleTextFormat.h"
 
+#include "PresetTestData.h"
+
 #include "support/JucePrinters.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace brenlow;
+using test::rule;
 
 namespace
 {
-
-KeywordRule rule (const juce::String& pattern, MatchMode mode, int priority = 0, juce::StringArray excludes = {})
-{
-    KeywordRule r;
-    r.pattern = pattern;
-    r.mode = mode;
-    r.priority = priority;
-    r.excludes = excludes;
-    return r;
-}
 
 // "pattern|mode|priority|excludes" per rule, for readable comparisons.
 juce::StringArray describe (const std::vector<KeywordRule>& rules)
