@@ -1,0 +1,289 @@
+#include "core/model/Session.h"
+
+#include "core/audio/AudioIO.h"
+#include "core/fs/SafePath.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace brenlow
+{
+namespace
+{
+
+// The folder with every symbolic link resolved, so two routes to one folder
+// give one key.
+juce::String canonicalFolderPath (const juce::File& folder)
+{
+   #if JUCE_WINDOWS
+    return folder.getFullPathName();
+   #else
+    std::unique_ptr<char, decltype (&std::free)> resolved (realpath (folder.getFullPathName().toRawUTF8(), nullptr),
+                                                          &std::free);
+    return resolved != nullptr ? juce::String::fromUTF8 (resolved.get()) : folder.getFullPathName();
+   #endif
+}
+
+// How files are told apart in the track list, matching juce::File equality.
+juce::String fileKey (const juce::File& file)
+{
+    const auto& path = file.getFullPathName();
+    return juce::File::areFileNamesCaseSensitive() ? path : path.toLowerCase();
+}
+
+juce::Array<juce::File> listChildren (const juce::File& folder, int whatToLookFor)
+{
+    return folder.findChildFiles (whatToLookFor, false, "*", juce::File::FollowSymlinks::yes);
+}
+
+bool holdsAudioFileDirectly (const juce::File& folder)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (AudioIO::matchesImportWildcard (entry.getFile()))
+            return true;
+
+    return false;
+}
+
+// A dropped cue folder keeps its own name in the cues' relative paths, a
+// dropped folder of cue folders does not add its own, and a dropped file's
+// cue is named after its folder.
+juce::File importRootFor (const juce::File& path)
+{
+    if (path.isDirectory())
+        return holdsAudioFileDirectly (path) ? path.getParentDirectory() : path;
+
+    return path.getParentDirectory().getParentDirectory();
+}
+
+juce::String relativePathBelow (const juce::File& root, const juce::File& folder)
+{
+    const auto rootPath = root.getFullPathName();
+    const auto folderPath = folder.getFullPathName();
+
+    if (folderPath.equalsIgnoreCase (rootPath))
+        return {};
+
+    // The file-system root already ends with the separator.
+    const auto prefix = rootPath.endsWithChar (juce::File::getSeparatorChar())
+                            ? rootPath
+                            : rootPath + juce::File::getSeparatorString();
+
+    if (! folderPath.startsWithIgnoreCase (prefix))
+        return {};
+
+    juce::StringArray pieces;
+    pieces.addTokens (folderPath.substring (prefix.length()), "/\\", "");
+    pieces.removeEmptyStrings (false);
+
+    for (auto& piece : pieces)
+        piece = paths::sanitiseComponent (piece, "-", "untitled", 120);
+
+    return pieces.joinIntoString ("/");
+}
+
+juce::String kilohertz (double rate)
+{
+    return juce::String (rate / 1000.0, 1);
+}
+
+juce::StringArray formatWarnings (const AudioFileInfo& info, double projectRate)
+{
+    juce::StringArray warnings;
+
+    if (std::abs (info.sampleRate - projectRate) > 0.5)
+        warnings.add ("Sample rate is " + kilohertz (info.sampleRate) + " kHz; it will be converted to "
+                      + kilohertz (projectRate) + " kHz.");
+
+    if (info.numChannels >= 3)
+        warnings.add (juce::String (info.numChannels) + " channels; check that the delivery expects this width.");
+
+    return warnings;
+}
+
+} // namespace
+
+//==============================================================================
+juce::String Session::ImportSummary::describe() const
+{
+    auto text = juce::String (imported) + " imported";
+
+    if (alreadyInList > 0)
+        text << ", " << alreadyInList << " already in the list";
+
+    if (! alreadySplit.isEmpty())
+        text << ", " << alreadySplit.size() << " already split";
+
+    if (unreadable > 0)
+        text << ", " << unreadable << " could not be read";
+
+    return text;
+}
+
+bool Session::isSplitSource (const juce::File& file)
+{
+    auto name = file.getFileNameWithoutExtension();
+
+    while (name.isNotEmpty() && name.getLastCharacter() >= '0' && name.getLastCharacter() <= '9')
+        name = name.dropLastCharacters (1);
+
+    return name.endsWithIgnoreCase ("_splitted");
+}
+
+Session::ImportSummary Session::importPaths (const juce::Array<juce::File>& paths, bool recurse)
+{
+    ImportSummary summary;
+    std::vector<Candidate> candidates;
+
+    for (auto& path : paths)
+    {
+        FolderSet foldersBeingScanned;
+        collectAudioFiles (path, importRootFor (path), recurse, 0, candidates, foldersBeingScanned, summary);
+    }
+
+    std::unordered_set<juce::String> filesInList;
+    filesInList.reserve (tracks.size() + candidates.size());
+
+    for (auto& track : tracks)
+        filesInList.insert (fileKey (track.file));
+
+    const auto projectRate = preset.exportSettings.masterSampleRate;
+
+    for (auto& candidate : candidates)
+    {
+        if ((int) tracks.size() >= maximumTracks)
+        {
+            summary.messages.add ("Stopped at the limit of " + juce::String (maximumTracks) + " tracks.");
+            break;
+        }
+
+        if (! filesInList.insert (fileKey (candidate.file)).second)
+        {
+            ++summary.alreadyInList;
+            continue;
+        }
+
+        TrackItem track;
+        track.id = TrackItem::makeId();
+        track.file = candidate.file;
+        track.groupId = ensureGroupFor (candidate).id;
+
+        AudioFileInfo info;
+        juce::String error;
+
+        if (AudioIO::readInfo (candidate.file, info, error))
+        {
+            track.info = info;
+            track.warnings = formatWarnings (info, projectRate);
+            ++summary.imported;
+        }
+        else
+        {
+            track.readError = error;
+            ++summary.unreadable;
+            summary.messages.add (candidate.file.getFileName() + ": " + error);
+        }
+
+        tracks.push_back (std::move (track));
+    }
+
+    notifyTracksChanged();
+
+    if (summary.imported > 0)
+        autoAssignAll();
+
+    return summary;
+}
+
+void Session::collectAudioFiles (const juce::File& path, const juce::File& root, bool recurse, int depth,
+                                 std::vector<Candidate>& candidates, FolderSet& foldersBeingScanned,
+                                 ImportSummary& summary) const
+{
+    const auto candidateLimitReached = [&candidates] { return (int) candidates.size() >= maximumCandidates; };
+
+    if (candidateLimitReached())
+        return;
+
+    if (path.existsAsFile())
+    {
+        // A file named directly is taken whatever its extension; reading it
+        // decides whether it is audio.
+        if (isSplitSource (path))
+            summary.alreadySplit.add (path.getFileName());
+        else
+            candidates.push_back ({ path, root });
+
+        return;
+    }
+
+    if (! path.isDirectory())
+    {
+        summary.messages.add ("'" + path.getFullPathName() + "' is neither a file nor a folder.");
+        return;
+    }
+
+    const auto canonical = canonicalFolderPath (path);
+
+    if (foldersBeingScanned.count (canonical) > 0)
+        return;  // a link back up the tree: this folder is being scanned already
+
+    if (depth > maximumFolderDepth)
+    {
+        summary.messages.add ("Stopped scanning below '" + path.getFileName() + "': the folder tree is deeper than "
+                              + juce::String (maximumFolderDepth) + " levels.");
+        return;
+    }
+
+    foldersBeingScanned.insert (canonical);
+
+    bool stoppedByLimit = false;
+
+    for (auto& file : listChildren (path, juce::File::findFiles))
+    {
+        if (! AudioIO::matchesImportWildcard (file))
+            continue;
+
+        if (candidateLimitReached())
+        {
+            stoppedByLimit = true;
+            break;
+        }
+
+        if (isSplitSource (file))
+            summary.alreadySplit.add (file.getFileName());
+        else
+            candidates.push_back ({ file, root });
+    }
+
+    if (! stoppedByLimit && recurse)
+        for (auto& folder : listChildren (path, juce::File::findDirectories))
+            collectAudioFiles (folder, root, true, depth + 1, candidates, foldersBeingScanned, summary);
+
+    foldersBeingScanned.erase (canonical);
+}
+
+TrackGroup& Session::ensureGroupFor (const Candidate& candidate)
+{
+    const auto folder = candidate.file.getParentDirectory();
+    const auto id = TrackGroup::makeIdFor (folder);
+
+    // Files of one folder come one after another, so the newest cue is the
+    // likeliest match.
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+        if (it->id == id)
+            return *it;
+
+    TrackGroup group;
+    group.id = id;
+    group.name = folder.getFileName().trim().isNotEmpty() ? folder.getFileName() : candidate.root.getFileName();
+    group.folder = folder;
+    group.relativePath = relativePathBelow (candidate.root, folder);
+    group.included = true;
+    group.trimStartSeconds = 0.0;
+
+    groups.push_back (std::move (group));
+    return groups.back();
+}
+
+} // namespace brenlow
