@@ -1,10 +1,8 @@
 #include "SessionFixtures.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "core/codec/JuceFileEncoder.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace brenlow::test
 {
@@ -12,21 +10,19 @@ namespace brenlow::test
 void writeWav (const juce::File& file, int channels, double sampleRate, int frames)
 {
     ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-    file.deleteFile();
 
-    juce::AudioBuffer<float> silence (channels, frames);
+    juce::AudioBuffer<double> silence (channels, frames);
     silence.clear();
 
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    ASSERT_NE (stream, nullptr);
+    EncoderSpec spec;
+    spec.codec = Codec::wav;
+    spec.sampleFormat = SampleFormat::pcm16;
+    spec.sampleRate = sampleRate;
+    spec.channels = channels;
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels, 16, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    stream.release();  // the writer owns it now
-
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (silence, 0, frames));
+    JuceFileEncoder encoder (Codec::wav);
+    juce::String error;
+    ASSERT_TRUE (encoder.encode (silence, file, spec, error)) << error;
 }
 
 void writeNotAudio (const juce::File& file)
