@@ -1,10 +1,7 @@
+#include "core/codec/JuceFileEncoder.h"
 #include "core/model/Session.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace
 {
@@ -12,8 +9,8 @@ namespace
 constexpr int folderCount = 64;
 constexpr int filesPerFolder = 32;  // 2048 in all
 
-// 64 cue folders under four reels, 32 short stereo WAVs in each, named the
-// way multitrack exports are; written once and removed when the program ends.
+// 64 cue folders under four reels, 32 short stereo 24-bit WAVs in each, named
+// the way multitrack exports are; written once, removed when the program ends.
 class ImportTree
 {
 public:
@@ -27,9 +24,14 @@ public:
                                       "Riser", "Drone" };
         const char* details[] = { "Long", "Short", "Close", "Room", "Wide", "Hi", "Lo", "FX" };
 
-        juce::AudioBuffer<float> samples (2, 480);
+        // One encoded file, copied under every name.
+        const auto source = root.getChildFile ("source.wav");
+        root.createDirectory();
+        juce::AudioBuffer<double> samples (2, 480);
         samples.clear();
-        juce::WavAudioFormat wav;
+        brenlow::EncoderSpec spec;
+        juce::String error;
+        brenlow::JuceFileEncoder (brenlow::Codec::wav).encode (samples, source, spec, error);
 
         for (int folder = 0; folder < folderCount; ++folder)
         {
@@ -41,14 +43,11 @@ public:
             {
                 const auto name = juce::String (instruments[i % 16]) + "_" + details[(i + folder) % 8] + "_"
                                 + juce::String (i).paddedLeft ('0', 2) + ".wav";
-                auto stream = cue.getChildFile (name).createOutputStream();
-                std::unique_ptr<juce::AudioFormatWriter> writer (
-                    wav.createWriterFor (stream.release(), 48000.0, 2, 24, {}, 0));
-
-                if (writer != nullptr)
-                    writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+                source.copyFileTo (cue.getChildFile (name));
             }
         }
+
+        source.deleteFile();
     }
 
     ~ImportTree() { root.deleteRecursively(); }

@@ -71,6 +71,18 @@ TrackItem* Session::findTrackMutable (const juce::String& trackId)
     return const_cast<TrackItem*> (static_cast<const Session&> (*this).findTrack (trackId));
 }
 
+std::vector<TrackItem*> Session::findTracksMutable (const juce::StringArray& trackIds)
+{
+    const auto index = indexTracksById();
+    std::vector<TrackItem*> found;
+
+    for (auto& trackId : trackIds)
+        if (const auto entry = index.find (trackId); entry != index.end())
+            found.push_back (&tracks[entry->second]);
+
+    return found;
+}
+
 Session::IndexById Session::indexTracksById() const
 {
     IndexById index;

@@ -185,6 +185,10 @@ private:
     juce::ListenerList<Listener> listeners;
 
     TrackItem* findTrackMutable (const juce::String& trackId);
+
+    // The first track with each listed id, in list order; unknown ids are
+    // skipped. One look-up per id, however long the list.
+    std::vector<TrackItem*> findTracksMutable (const juce::StringArray& trackIds);
     TrackGroup* findGroupMutable (const juce::String& groupId);
 
     // Position of the first track (cue) with each id.

@@ -134,38 +134,30 @@ void Session::assignTracks (const juce::StringArray& trackIds, const juce::Strin
     if (stemId.isNotEmpty() && preset.schema.findById (stemId) == nullptr)
         return;
 
-    const auto index = indexTracksById();
-    bool anyFound = false;
+    const auto listed = findTracksMutable (trackIds);
 
-    for (auto& trackId : trackIds)
+    for (auto* track : listed)
     {
-        const auto found = index.find (trackId);
-
-        if (found == index.end())
-            continue;
-
-        auto& track = tracks[found->second];
-        track.stemId = stemId;
-        track.scores.clear();
-        track.matchedKeywords.clear();
+        track->stemId = stemId;
+        track->scores.clear();
+        track->matchedKeywords.clear();
 
         if (stemId.isNotEmpty())
         {
-            track.source = lock ? AssignmentSource::locked : AssignmentSource::manual;
-            track.confidence = AssignmentConfidence::confident;
-            track.reason = lock ? "Assigned and locked by the user." : "Assigned by the user.";
+            track->source = lock ? AssignmentSource::locked : AssignmentSource::manual;
+            track->confidence = AssignmentConfidence::confident;
+            track->reason = lock ? "Assigned and locked by the user." : "Assigned by the user.";
         }
         else
         {
-            track.source = AssignmentSource::none;
-            track.confidence = AssignmentConfidence::unassigned;
-            track.reason = "Unassigned by the user.";
+            track->source = AssignmentSource::none;
+            track->confidence = AssignmentConfidence::unassigned;
+            track->reason = "Unassigned by the user.";
         }
-
-        anyFound = true;
     }
 
-    if (anyFound)
+    // Every track found counts as changed, also one that had that stem already.
+    if (! listed.empty())
     {
         pushHistory();
         notifyAssignmentsChanged();
@@ -175,21 +167,13 @@ void Session::assignTracks (const juce::StringArray& trackIds, const juce::Strin
 void Session::setLocked (const juce::StringArray& trackIds, bool locked)
 {
     const auto wanted = locked ? AssignmentSource::locked : AssignmentSource::manual;
-    const auto index = indexTracksById();
     bool anyChanged = false;
 
-    for (auto& trackId : trackIds)
+    for (auto* track : findTracksMutable (trackIds))
     {
-        const auto found = index.find (trackId);
-
-        if (found == index.end())
-            continue;
-
-        auto& track = tracks[found->second];
-
-        if (track.stemId.isNotEmpty() && track.source != wanted)
+        if (track->stemId.isNotEmpty() && track->source != wanted)
         {
-            track.source = wanted;
+            track->source = wanted;
             anyChanged = true;
         }
     }

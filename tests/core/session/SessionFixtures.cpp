@@ -2,14 +2,26 @@
 
 #include "core/codec/JuceFileEncoder.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace brenlow::test
 {
 
-void writeWav (const juce::File& file, int channels, double sampleRate, int frames)
+namespace
 {
-    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+// Encoding writes safely and so slowly; each distinct layout is encoded once
+// and copied from then on.
+juce::File encodedSilence (int channels, double sampleRate, int frames)
+{
+    static TempFolder cache;
+    const auto file = cache.child (juce::String (channels) + "_" + juce::String (sampleRate) + "_"
+                                   + juce::String (frames) + ".wav");
+
+    if (file.existsAsFile())
+        return file;
 
     juce::AudioBuffer<double> silence (channels, frames);
     silence.clear();
@@ -22,7 +34,16 @@ void writeWav (const juce::File& file, int channels, double sampleRate, int fram
 
     JuceFileEncoder encoder (Codec::wav);
     juce::String error;
-    ASSERT_TRUE (encoder.encode (silence, file, spec, error)) << error;
+    EXPECT_TRUE (encoder.encode (silence, file, spec, error)) << error;
+    return file;
+}
+
+} // namespace
+
+void writeWav (const juce::File& file, int channels, double sampleRate, int frames)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (encodedSilence (channels, sampleRate, frames).copyFileTo (file));
 }
 
 void writeNotAudio (const juce::File& file)

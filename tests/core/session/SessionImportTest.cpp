@@ -413,18 +413,23 @@ TEST (SessionImport, StopsAtTheTrackLimitWithoutLookingFurther)
 
 TEST (SessionImport, MixedTreeReportsEveryCaseAndReimportsNothing)
 {
-    TempFolder temp;
+    // 64 cues in four reels; each holds 27 readable files, 4 unreadable ones,
+    // a split source and two files that are not audio: 1984 tracks in all.
+    constexpr int cueCount = 64, audioPerCue = 27, brokenPerCue = 4;
     const char* words[] = { "Kick", "Violin", "Piano", "Snare", "Cello" };
-    int expectedAudio = 0;
 
-    for (int cue = 0; cue < 8; ++cue)
+    TempFolder temp;
+
+    for (int cue = 0; cue < cueCount; ++cue)
     {
-        const auto folder = temp.child ("Drop/Reel " + juce::String (cue / 4) + "/Cue " + juce::String (cue));
+        const auto folder = temp.child ("Drop/Reel " + juce::String (cue % 4) + "/Cue " + juce::String (cue));
 
-        for (int i = 0; i < 5; ++i, ++expectedAudio)
-            writeWav (folder.getChildFile (juce::String (words[i]) + "_" + juce::String (cue) + ".wav"));
+        for (int i = 0; i < audioPerCue; ++i)
+            writeWav (folder.getChildFile (juce::String (words[i % 5]) + "_" + juce::String (i) + ".wav"));
 
-        writeNotAudio (folder.getChildFile ("Broken " + juce::String (cue) + ".aiff"));
+        for (int i = 0; i < brokenPerCue; ++i)
+            writeNotAudio (folder.getChildFile ("Broken " + juce::String (i) + ".aiff"));
+
         writeWav (folder.getChildFile ("Take_splitted" + juce::String (cue) + ".wav"));
         writeNotAudio (folder.getChildFile ("session.txt"));
         writeNotAudio (folder.getChildFile ("cover.png"));
@@ -433,21 +438,32 @@ TEST (SessionImport, MixedTreeReportsEveryCaseAndReimportsNothing)
     Session session;
     session.setPreset (drumsStringsPiano());
 
-    const auto first = session.importPaths ({ temp.child ("Drop") }, true);
-    EXPECT_EQ (first.imported, expectedAudio);
-    EXPECT_EQ (first.unreadable, 8);
-    EXPECT_EQ (first.alreadySplit.size(), 8);
-    EXPECT_EQ (first.messages.size(), 8);
-    EXPECT_EQ (first.describe(), "40 imported, 8 already split, 8 could not be read");
-    EXPECT_EQ (session.getGroups().size(), 8u);
-    EXPECT_EQ (session.countUsableTracks(), expectedAudio);
-    EXPECT_EQ (session.unassignedTracks().size(), 8u);  // the unreadable ones
+    // A file inside a dropped folder, dropped as well, is met twice.
+    const auto alsoDropped = temp.child ("Drop/Reel 1/Cue 5/Kick_0.wav");
+    const auto first = session.importPaths ({ temp.child ("Drop"), alsoDropped }, true);
 
+    EXPECT_EQ (first.imported, cueCount * audioPerCue);
+    EXPECT_EQ (first.unreadable, cueCount * brokenPerCue);
+    EXPECT_EQ (first.alreadyInList, 1);
+    EXPECT_EQ (first.alreadySplit.size(), cueCount);
+    EXPECT_EQ (first.describe(), "1728 imported, 1 already in the list, 64 already split, 256 could not be read");
+    EXPECT_EQ (first.messages.size(), cueCount * brokenPerCue);
+
+    for (auto& message : first.messages)
+        EXPECT_TRUE (message.startsWith ("Broken ") && message.endsWithChar ('.')) << message;
+
+    EXPECT_EQ (session.getGroups().size(), (size_t) cueCount);
+    EXPECT_EQ (session.countUsableTracks(), cueCount * audioPerCue);
+    EXPECT_EQ ((int) session.unassignedTracks().size(), cueCount * brokenPerCue);
+
+    const auto tracksAfterFirst = session.getTracks().size();
     const auto second = session.importPaths ({ temp.child ("Drop"), temp.child ("Drop/Reel 1") }, true);
+
+    const int perCue = audioPerCue + brokenPerCue;
     EXPECT_EQ (second.imported, 0);
     EXPECT_EQ (second.unreadable, 0);
-    EXPECT_EQ (second.alreadyInList, 48 + 24);
-    EXPECT_EQ (second.alreadySplit.size(), 8 + 4);
+    EXPECT_EQ (second.alreadyInList, cueCount * perCue + cueCount / 4 * perCue);
+    EXPECT_EQ (second.alreadySplit.size(), cueCount + cueCount / 4);
     EXPECT_TRUE (second.messages.isEmpty());
-    EXPECT_EQ (session.getTracks().size(), 48u);
+    EXPECT_EQ (session.getTracks().size(), tracksAfterFirst);
 }
