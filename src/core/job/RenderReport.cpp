@@ -1,6 +1,6 @@
 #include "core/job/RenderReport.h"
 
-#include "core/fs/SafePath.h"
+#include "core/fs/FileRename.h"
 
 #include <algorithm>
 #include <cmath>
@@ -320,48 +320,15 @@ bool renameDeliveredFile (BatchReport& report, const juce::File& file, const juc
         return false;
     }
 
-    const auto baseName = paths::sanitiseComponent (newName.trim(), "-", {}, 120);
+    juce::File renamed;
 
-    if (baseName.isEmpty())
-    {
-        error = "That name has nothing in it that can be used for a file name.";
+    if (! fs::renameWithinFolder (file, newName, renamed, error))
         return false;
-    }
-
-    const auto folder = file.getParentDirectory();
-    const auto target = folder.getChildFile (baseName + file.getFileExtension());
-
-    if (target == file)
-        return true;
-
-    if (! paths::isInsideDirectory (folder, target) || target.getParentDirectory() != folder)
-    {
-        error = "That name would put the file outside its own folder.";
-        return false;
-    }
-
-    if (! paths::isPathLengthAcceptable (target))
-    {
-        error = "That name makes the path too long for this system.";
-        return false;
-    }
-
-    if (target.exists())
-    {
-        error = "There is already a file called '" + target.getFileName() + "' in that folder.";
-        return false;
-    }
-
-    if (! file.moveFileTo (target))
-    {
-        error = "The file could not be renamed. It may be open in another program.";
-        return false;
-    }
 
     for (auto& cue : report.reports)
         for (auto& written : cue.writtenFiles)
             if (written.file == file)
-                written.file = target;
+                written.file = renamed;
 
     return true;
 }

@@ -1,6 +1,6 @@
 #include "core/model/Session.h"
 
-#include "core/fs/SafePath.h"
+#include "core/fs/FileRename.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,46 +184,15 @@ bool Session::renameTrackFile (const juce::String& trackId, const juce::String& 
         return false;
     }
 
-    const auto safeName = paths::sanitiseComponent (newName.trim(), "-", {}, 120);
+    juce::File renamed;
 
-    if (safeName.isEmpty())
-    {
-        error = "That name has nothing in it that can be used for a file name.";
+    if (! fs::renameWithinFolder (file, newName, renamed, error))
         return false;
-    }
 
-    // The user's name never changes the extension.
-    const auto folder = file.getParentDirectory();
-    const auto target = folder.getChildFile (safeName + file.getFileExtension());
+    if (renamed.getFullPathName() == file.getFullPathName())
+        return true;  // the same name: nothing was touched
 
-    if (target.getFullPathName() == file.getFullPathName())
-        return true;
-
-    if (! paths::isInsideDirectory (folder, target))
-    {
-        error = "That name would put the file outside its own folder.";
-        return false;
-    }
-
-    if (! paths::isPathLengthAcceptable (target))
-    {
-        error = "That name makes the path too long for this system.";
-        return false;
-    }
-
-    if (target != file && target.exists())
-    {
-        error = "There is already a file called '" + target.getFileName() + "' in that folder.";
-        return false;
-    }
-
-    if (! file.moveFileTo (target))
-    {
-        error = "The file could not be renamed. It may be open in another program.";
-        return false;
-    }
-
-    track->file = target;
+    track->file = renamed;
     notifyTracksChanged();
     return true;
 }
