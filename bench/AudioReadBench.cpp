@@ -1,64 +1,18 @@
 #include "core/audio/AudioIO.h"
 #include "core/audio/Resampler.h"
 
-#include <benchmark/benchmark.h>
+#include "FiveMinuteWav.h"
 
-#include <cmath>
-#include <memory>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 namespace
 {
-constexpr int fileRate = 48000;
-constexpr int fiveMinuteFrames = 5 * 60 * fileRate;
-
-// A five-minute stereo 24-bit 48 kHz WAV of noise and tones, written once to
-// the temporary folder and removed when the program ends.
-struct FiveMinuteWav
-{
-    juce::File file;
-
-    FiveMinuteWav()
-        : file (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("corvane-bench-read", ".wav"))
-    {
-        auto stream = std::make_unique<juce::FileOutputStream> (file);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), fileRate, 2, 24, {}, 0));
-        jassert (writer != nullptr);
-        stream.release();
-
-        constexpr int block = 48000;
-        std::vector<int> left (block), right (block);
-        const int* channels[] = { left.data(), right.data(), nullptr };
-        juce::Random random (3);
-        const double pi = juce::MathConstants<double>::pi;
-
-        for (int start = 0; start < fiveMinuteFrames; start += block)
-        {
-            for (int i = 0; i < block; ++i)
-            {
-                const double t = (double) (start + i) / fileRate;
-                const double tone = 0.3 * std::sin (2.0 * pi * 440.0 * t) + 0.1 * std::sin (2.0 * pi * 9000.0 * t);
-                const auto code = [&] (double noise) { return (int) std::lround ((tone + noise) * 8388607.0) * 256; };
-                left[(size_t) i] = code (0.2 * (random.nextDouble() - 0.5));
-                right[(size_t) i] = code (0.2 * (random.nextDouble() - 0.5));
-            }
-            writer->write (channels, block);
-        }
-    }
-
-    ~FiveMinuteWav() { file.deleteFile(); }
-};
-
-const juce::File& fiveMinuteWav()
-{
-    static const FiveMinuteWav wav;
-    return wav.file;
-}
+using brenlow::bench::fiveMinuteFrames;
+using brenlow::bench::fiveMinuteWav;
 
 void readFiveMinuteWav (benchmark::State& state, double targetRate)
 {
+    // A five-minute stereo 24-bit 48 kHz WAV.
     const auto& file = fiveMinuteWav();
     juce::AudioBuffer<double> buffer;
     juce::String error;

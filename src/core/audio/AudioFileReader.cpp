@@ -128,6 +128,14 @@ AudioFileReader::AudioFileReader (const juce::File& file)
 
 AudioFileReader::~AudioFileReader() = default;
 
+int AudioFileReader::blockFrames() const noexcept
+{
+    constexpr int standardFrames = 65536;
+    constexpr int samplesPerBlock = 64 * standardFrames;
+    const int channels = reader != nullptr ? (int) juce::jmax (1u, reader->numChannels) : 1;
+    return juce::jlimit (1, standardFrames, samplesPerBlock / channels);
+}
+
 bool AudioFileReader::read (float* const* channels, int numChannels, juce::int64 startFrame, int numFrames)
 {
     if (numFrames <= 0)

@@ -26,6 +26,10 @@ public:
     // The framework reader; only valid while isOpen().
     const juce::AudioFormatReader& info() const noexcept { return *reader; }
 
+    // Frames per block for reading the file piece by piece: 65536, or fewer
+    // when the file has so many channels that a block would be huge.
+    int blockFrames() const noexcept;
+
     // Reads `numFrames` frames from `startFrame` into `numChannels` float
     // channels, which are cleared first. False when nothing is open, the
     // reader fails or the file's data ended before the frames read.

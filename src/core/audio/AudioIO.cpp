@@ -21,7 +21,6 @@ constexpr double maxSampleRate = 768000.0;
 constexpr double maxDurationSeconds = 14400.0;
 constexpr int maxDurationMinutes = 240;
 constexpr juce::int64 largestBufferFrames = INT_MAX;
-constexpr int readBlockFrames = 65536;
 
 const char* const truncatedMessage = "The audio data could not be read; the file may be truncated.";
 const char* const tooLongConvertedMessage = "The file is too long once converted to the project sample rate.";
@@ -149,15 +148,16 @@ bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
                  juce::AudioBuffer<double>& result, juce::String& error)
 {
     const int channels = (int) reader.info().numChannels;
+    const int blockFrames = reader.blockFrames();
 
     try
     {
         result.setSize (channels, frames);
-        juce::AudioBuffer<float> block (channels, std::min (frames, readBlockFrames));
+        juce::AudioBuffer<float> block (channels, std::min (frames, blockFrames));
 
         for (int done = 0; done < frames;)
         {
-            const int count = std::min (readBlockFrames, frames - done);
+            const int count = std::min (blockFrames, frames - done);
 
             if (! reader.read (block.getArrayOfWritePointers(), channels, startFrame + done, count))
             {
