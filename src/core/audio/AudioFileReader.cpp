@@ -154,4 +154,20 @@ bool AudioFileReader::read (float* const* channels, int numChannels, juce::int64
     return ! stream->endedEarly (compressed);
 }
 
+std::unique_ptr<AudioFileReader> openCheckedReader (const juce::File& file, juce::String& error)
+{
+    AudioFileInfo info;
+    if (! AudioIO::readInfo (file, info, error))
+        return {};
+
+    auto reader = std::make_unique<AudioFileReader> (file);
+    if (! reader->isOpen())
+    {
+        error = "The file could not be opened for reading.";
+        return {};
+    }
+
+    return reader;
+}
+
 } // namespace brenlow

@@ -43,4 +43,8 @@ private:
     bool compressed = false;
 };
 
+// Checks a file against every limit (AudioIO::readInfo), then opens it for
+// reading in blocks. Null, with one sentence in `error`, when either fails.
+std::unique_ptr<AudioFileReader> openCheckedReader (const juce::File& file, juce::String& error);
+
 } // namespace brenlow

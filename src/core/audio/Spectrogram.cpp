@@ -1,8 +1,6 @@
 #include "core/audio/Spectrogram.h"
 
 #include "core/audio/AudioFileReader.h"
-#include "core/audio/AudioIO.h"
-#include "core/model/AudioFileInfo.h"
 
 #include <cmath>
 
@@ -201,17 +199,11 @@ SpectrogramData computeSpectrogramFromFile (const juce::File& file, juce::String
 {
     error.clear();
 
-    AudioFileInfo info;
-    if (! AudioIO::readInfo (file, info, error))
+    const auto opened = openCheckedReader (file, error);
+    if (opened == nullptr)
         return {};
 
-    AudioFileReader reader (file);
-    if (! reader.isOpen())
-    {
-        error = "The file could not be opened for reading.";
-        return {};
-    }
-
+    auto& reader = *opened;
     const auto frames = reader.info().lengthInSamples;
     const double fileRate = reader.info().sampleRate;
     const int channels = (int) reader.info().numChannels;

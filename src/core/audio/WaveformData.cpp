@@ -1,8 +1,6 @@
 #include "core/audio/WaveformData.h"
 
 #include "core/audio/AudioFileReader.h"
-#include "core/audio/AudioIO.h"
-#include "core/model/AudioFileInfo.h"
 
 #include <cfloat>
 #include <cmath>
@@ -200,17 +198,11 @@ WaveformEnvelope computeEnvelopeFromFile (const juce::File& file, int buckets, j
 {
     error.clear();
 
-    AudioFileInfo info;
-    if (! AudioIO::readInfo (file, info, error))
+    const auto opened = openCheckedReader (file, error);
+    if (opened == nullptr)
         return {};
 
-    AudioFileReader reader (file);
-    if (! reader.isOpen())
-    {
-        error = cannotOpenMessage;
-        return {};
-    }
-
+    auto& reader = *opened;
     const auto frames = reader.info().lengthInSamples;
     if (frames <= 0)
     {
