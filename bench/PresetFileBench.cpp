@@ -1,4 +1,5 @@
 #include "core/preset/PresetSerializer.h"
+#include "core/preset/PresetStore.h"
 #include "core/preset/RuleTextFormat.h"
 
 #include <benchmark/benchmark.h>
@@ -54,5 +55,42 @@ void ruleTextRoundTrip (benchmark::State& state)
         benchmark::DoNotOptimize (ruleText::fromText (ruleText::toText (rules)).size());
 }
 BENCHMARK (ruleTextRoundTrip)->Unit (benchmark::kMicrosecond);
+
+} // namespace
+
+namespace
+{
+
+// A library of the two built-ins and 200 presets of a dozen stems: what one
+// rescan (after every save) costs.
+void rescanLibrary (benchmark::State& state)
+{
+    using namespace brenlow;
+    juce::TemporaryFile folder;
+    const auto root = folder.getFile();
+    PresetStore store (root);
+    juce::String error;
+    store.ensureDefaultsExist (error);
+
+    auto preset = Preset::makeHybridOrchestraExample();
+    preset.isBuiltIn = false;
+    preset.schema.stems.resize (12);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        preset.id = Preset::makeId();
+        preset.name = "Library preset " + juce::String (i);
+        PresetSerializer::saveFile (preset, store.makeFileFor (preset), error);
+    }
+
+    for (auto _ : state)
+    {
+        store.rescan();
+        benchmark::DoNotOptimize (store.getEntries().size());
+    }
+
+    root.deleteRecursively();
+}
+BENCHMARK (rescanLibrary)->Unit (benchmark::kMillisecond);
 
 } // namespace
