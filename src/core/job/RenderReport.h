@@ -3,6 +3,7 @@
 #include "core/audio/GainPolicy.h"
 #include "core/audio/NullTest.h"
 #include "core/audio/SilenceGate.h"
+#include "core/audio/WaveformData.h"
 #include "core/job/DeliverableColours.h"
 #include "core/model/Types.h"
 
@@ -39,6 +40,7 @@ struct TrackGateReport
     double trackSeconds = 0.0;
     bool wholeTrackSilenced = false;
     std::vector<silenceGate::Span> spans;
+    WaveformEnvelope envelope;       // 3000 buckets of the cleaned track
 };
 
 // One delivered file.
@@ -51,6 +53,7 @@ struct WrittenFile
     bool lossless = true;
     DeliverableKind kind = DeliverableKind::stem;
     juce::int64 sizeBytes = 0;
+    WaveformEnvelope envelope;       // 1400 buckets of what was written, at the project rate
     double peakDb = -400.0;          // after the gain; -400 (not measured) for stems
     bool ownGain = false;            // brought to the target by a gain of its own
 };
