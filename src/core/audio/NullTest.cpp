@@ -1,5 +1,8 @@
 #include "core/audio/NullTest.h"
 
+#include "core/audio/AudioIO.h"
+#include "core/audio/Summing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +37,15 @@ double errorInLsb (DitherMode dither) noexcept
 juce::String decibelText (double decibels)
 {
     return juce::String (decibels, 2);
+}
+
+NullTest::Result failedBeforeComparing (double toleranceDb, const juce::String& message)
+{
+    NullTest::Result result;
+    result.status = NullTest::Status::failed;
+    result.toleranceDb = toleranceDb;
+    result.message = message;
+    return result;
 }
 
 } // namespace
@@ -108,6 +120,49 @@ NullTest::Result NullTest::compare (const juce::AudioBuffer<double>& stemSum, co
     result.status = (result.residualPeakDb <= toleranceDb && ! lengthsDiffer) ? Status::passed : Status::failed;
     result.message << "Residual peak " << decibelText (result.residualPeakDb) << " dB (tolerance "
                    << decibelText (toleranceDb) << " dB), RMS " << decibelText (result.residualRmsDb) << " dB.";
+    return result;
+}
+
+NullTest::Result NullTest::compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb)
+{
+    if (stemFiles.empty())
+    {
+        Result result;
+        result.status = Status::skipped;
+        result.toleranceDb = toleranceDb;
+        result.message = "No lossless stems were written, so there is nothing to verify.";
+        return result;
+    }
+
+    juce::AudioBuffer<double> mix;
+    juce::String error;
+
+    if (! AudioIO::readForVerification (mixFile, mix, error))
+        return failedBeforeComparing (toleranceDb, "Could not read the exported full mix back: " + error);
+
+    // Only the mix, the running sum and the stem being added are held at once.
+    juce::AudioBuffer<double> sum;
+
+    if (! summing::allocate (sum, mix.getNumChannels(), mix.getNumSamples(), error))
+        return failedBeforeComparing (toleranceDb, error);
+
+    juce::AudioBuffer<double> stem;
+    juce::int32 added = 0;
+
+    for (const auto& file : stemFiles)
+    {
+        if (! AudioIO::readForVerification (file, stem, error))
+            return failedBeforeComparing (toleranceDb, "Could not read '" + file.getFileName() + "' back: " + error);
+
+        if (stem.getNumSamples() > mix.getNumSamples())
+            return failedBeforeComparing (toleranceDb, "'" + file.getFileName() + "' is longer than the exported full mix.");
+
+        summing::addInto (sum, stem);
+        ++added;
+    }
+
+    auto result = compare (sum, mix, toleranceDb);
+    result.filesCompared = added;
     return result;
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <vector>
+
 namespace brenlow
 {
 
@@ -43,6 +45,10 @@ public:
 
     // Compares a sum of stems against the mix in memory.
     static Result compare (const juce::AudioBuffer<double>& stemSum, const juce::AudioBuffer<double>& mix, double toleranceDb);
+
+    // Reads the written stems back one at a time, adds them up (a mono stem
+    // feeds every channel) and compares the sum against the written mix.
+    static Result compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb);
 };
 
 } // namespace brenlow
