@@ -1,6 +1,5 @@
 #include "LookTestSupport.h"
 
-#include "core/fs/AtomicWrite.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/ThemeSettings.h"
 #include "ui/widgets/FooterSummary.h"
@@ -81,35 +80,6 @@ public:
     MagnifierButton whole { "whole file", MagnifierButton::whole };
 };
 
-juce::File screenshotFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("screenshots");
-}
-
-bool writePng (const juce::Image& image, const juce::File& target, juce::String& error)
-{
-    if (! target.getParentDirectory().createDirectory())
-    {
-        error = "The screenshot folder could not be created.";
-        return false;
-    }
-    fs::AtomicOutput output (target);
-    {
-        juce::FileOutputStream stream (output.file());
-        if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
-        {
-            error = "The screenshot could not be written.";
-            return false;
-        }
-    }
-    if (! output.commit())
-    {
-        error = output.getError();
-        return false;
-    }
-    return true;
-}
-
 TEST (Screenshot, HeaderStepBarAndFooterInBothPalettes)
 {
     test::ScopedDefaultPalette restore;
@@ -123,16 +93,15 @@ TEST (Screenshot, HeaderStepBarAndFooterInBothPalettes)
         applyPalette (palette);
         HeaderFooterPreview preview;
         const auto image = test::snapshot (preview);
-        const auto file = screenshotFolder().getChildFile (name);
+        juce::File file;
         juce::String error;
-        ASSERT_TRUE (writePng (image, file, error)) << error;
+        ASSERT_TRUE (test::writeScreenshot (image, name, file, error)) << error;
 
         const auto reread = juce::ImageFileFormat::loadFrom (file);
         ASSERT_TRUE (reread.isValid());
         EXPECT_EQ (reread.getBounds(), juce::Rectangle<int> (1360, 260));
         EXPECT_EQ (reread.getPixelAt (1350, 150), palette.windowBackground);
         pictures.push_back (reread);
-        std::cout << "[ SHOT     ] " << file.getFullPathName() << std::endl;
     }
     EXPECT_NE (pictures[0].getPixelAt (1350, 150), pictures[1].getPixelAt (1350, 150));
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

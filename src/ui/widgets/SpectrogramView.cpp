@@ -1,0 +1,344 @@
+#include "ui/widgets/SpectrogramView.h"
+
+#include "core/model/Types.h"
+#include "ui/AppLookAndFeel.h"
+#include "ui/AppTheme.h"
+#include "ui/Palette.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace brenlow::ui
+{
+namespace
+{
+constexpr int margin = 3;
+constexpr float cornerRadius = 4.0f;
+constexpr int maximumImageWidth = 2000;
+constexpr int maximumImageHeight = 600;
+constexpr double lowestShownFrequency = 30.0;
+
+// The colours a level runs through from the floor to full scale.
+struct LevelRamp
+{
+    LevelRamp (juce::Colour quietColour, juce::Colour loudColour)
+        : quiet (quietColour), quietBright (quietColour.brighter (0.9f)), loud (loudColour)
+    {
+    }
+
+    juce::Colour at (float level) const
+    {
+        level = juce::jlimit (0.0f, 1.0f, level);
+        if (level < 0.25f)
+            return black.interpolatedWith (quiet, 4.0f * level);
+        if (level < 0.5f)
+            return quiet.interpolatedWith (quietBright, (level - 0.25f) * 4.0f);
+        if (level < 0.82f)
+            return quietBright.interpolatedWith (loud, (level - 0.5f) / 0.32f);
+        return loud.interpolatedWith (juce::Colours::white, (level - 0.82f) / 0.18f);
+    }
+
+    juce::Colour black = screenBackground();
+    juce::Colour quiet, quietBright, loud;
+};
+
+bool holdsValues (const SpectrogramData& data)
+{
+    return data.columns > 0 && data.bins > 0 && data.fftSize > 0 && data.sampleRate > 0.0
+           && data.values.size() >= (size_t) data.columns * (size_t) data.bins;
+}
+
+// The lowest and highest frequency shown, the bottom and top of the image.
+struct FrequencyAxis
+{
+    explicit FrequencyAxis (const SpectrogramData& data)
+        : low (std::max (data.frequencyForBin (0), lowestShownFrequency)),
+          high (std::max (data.sampleRate / 2.0, 2.0 * low)),
+          logLow (std::log (low)),
+          logHigh (std::log (high))
+    {
+    }
+
+    // Row 0 is the top. An image one row high shows the lowest frequency.
+    double frequencyForRow (int row, int rows) const
+    {
+        const auto fromBottom = rows > 1 ? 1.0 - (double) row / (double) (rows - 1) : 0.0;
+        return std::exp (logLow + fromBottom * (logHigh - logLow));
+    }
+
+    double low, high, logLow, logHigh;
+};
+
+juce::String gridLabel (double hz)
+{
+    return hz < 1000.0 ? juce::String ((int) hz) : juce::String ((int) (hz / 1000.0)) + "k";
+}
+} // namespace
+
+SpectrogramView::SpectrogramView()
+{
+    setInterceptsMouseClicks (true, false);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+SpectrogramView::~SpectrogramView() = default;
+
+void SpectrogramView::setData (SpectrogramData newData)
+{
+    data = std::move (newData);
+    loading = false;
+    rebuildImage();
+    repaint();
+}
+
+void SpectrogramView::clearData()
+{
+    data = {};
+    image = {};
+    repaint();
+}
+
+void SpectrogramView::setLoading (bool shouldShowLoading)
+{
+    if (loading == shouldShowLoading)
+        return;
+    loading = shouldShowLoading;
+    repaint();
+}
+
+void SpectrogramView::setSplitMarker (double proportion)
+{
+    if (timeline::updateMarker (splitMarker, proportion))
+        repaint();
+}
+
+void SpectrogramView::setPlayheadProportion (double proportion)
+{
+    if (timeline::updateMarker (playhead, proportion))
+        repaint();
+}
+
+void SpectrogramView::setHoverProportion (double proportion)
+{
+    if (timeline::updateMarker (hover, proportion))
+        repaint();
+}
+
+void SpectrogramView::setSourceLengthSeconds (double seconds)
+{
+    sourceLength = seconds > 0.0 ? seconds : 0.0;
+    repaint();
+}
+
+void SpectrogramView::setDataRange (double start, double end)
+{
+    dataRange.set (start, end);
+    repaint();
+}
+
+void SpectrogramView::setVisibleRange (double start, double end)
+{
+    visibleRange.set (start, end);
+    repaint();
+}
+
+juce::Rectangle<int> SpectrogramView::plotArea() const noexcept
+{
+    return timeline::insetArea (getLocalBounds(), margin);
+}
+
+double SpectrogramView::proportionForX (float x) const noexcept
+{
+    return timeline::proportionForX (plotArea(), x);
+}
+
+juce::Colour SpectrogramView::colourForLevel (float level)
+{
+    return LevelRamp (detail::activePalette.spectrogram, detail::activePalette.spectrogramPeak).at (level);
+}
+
+juce::Image SpectrogramView::renderImage (const SpectrogramData& data, int width, int height)
+{
+    if (! holdsValues (data) || width <= 0 || height <= 0)
+        return {};
+
+    const LevelRamp ramp (detail::activePalette.spectrogram, detail::activePalette.spectrogramPeak);
+    const FrequencyAxis axis (data);
+    const auto floor = data.floorDb;
+    const auto range = 0.0f - floor;
+
+    std::vector<int> binOfRow ((size_t) height);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto bin = std::lround ((double) data.fftSize * axis.frequencyForRow (y, height) / data.sampleRate);
+        binOfRow[(size_t) y] = (int) juce::jlimit (0L, (long) data.bins - 1, bin);
+    }
+
+    std::vector<int> columnOfX ((size_t) width);
+    for (int x = 0; x < width; ++x)
+        columnOfX[(size_t) x] = juce::jlimit (0, data.columns - 1, (int) ((juce::int64) data.columns * x / width));
+
+    juce::Image result (juce::Image::RGB, width, height, false);
+    juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
+    const auto rowBytes = (size_t) width * (size_t) pixels.pixelStride;
+
+    for (int y = 0; y < height; ++y)
+    {
+        auto* line = pixels.getLinePointer (y);
+        const auto bin = binOfRow[(size_t) y];
+
+        // Neighbouring rows of the low frequencies often show the same bin.
+        if (y > 0 && bin == binOfRow[(size_t) y - 1])
+        {
+            std::memcpy (line, pixels.getLinePointer (y - 1), rowBytes);
+            continue;
+        }
+
+        int previousColumn = -1;
+        float previousValue = 0.0f;
+        juce::Colour colour;
+        for (int x = 0; x < width; ++x)
+        {
+            const auto column = columnOfX[(size_t) x];
+            if (column != previousColumn)
+            {
+                const auto value = data.values[(size_t) column * (size_t) data.bins + (size_t) bin];
+                if (previousColumn < 0 || value != previousValue)
+                {
+                    const auto level = range > 0.0f ? (value - floor) / range : (value >= floor ? 1.0f : 0.0f);
+                    colour = ramp.at (level);
+                    previousValue = value;
+                }
+                previousColumn = column;
+            }
+            reinterpret_cast<juce::PixelRGB*> (line + x * pixels.pixelStride)
+                ->setARGB (255, colour.getRed(), colour.getGreen(), colour.getBlue());
+        }
+    }
+    return result;
+}
+
+void SpectrogramView::rebuildImage()
+{
+    const auto& palette = detail::activePalette;
+    imageQuiet = palette.spectrogram;
+    imageLoud = palette.spectrogramPeak;
+    image = renderImage (data, std::min (getWidth(), maximumImageWidth), std::min (getHeight(), maximumImageHeight));
+}
+
+void SpectrogramView::resized()
+{
+    rebuildImage();
+}
+
+void SpectrogramView::paint (juce::Graphics& g)
+{
+    const auto& palette = detail::activePalette;
+    const auto bounds = getLocalBounds();
+    g.setColour (screenBackground());
+    g.fillRoundedRectangle (bounds.toFloat(), cornerRadius);
+
+    if (loading || ! image.isValid())
+    {
+        g.setColour (palette.textDisabled);
+        g.setFont (AppLookAndFeel::bodyFont());
+        g.drawText (loading ? "analysing..." : "No file selected", bounds, juce::Justification::centred, false);
+        return;
+    }
+
+    if (palette.spectrogram != imageQuiet || palette.spectrogramPeak != imageLoud)
+        rebuildImage();
+
+    const auto plot = plotArea();
+    const auto dataSpan = dataRange.end - dataRange.start;
+    const auto a = juce::jlimit (0.0, 1.0, (visibleRange.start - dataRange.start) / dataSpan);
+    const auto b = juce::jlimit (0.0, 1.0, (visibleRange.end - dataRange.start) / dataSpan);
+    const auto imageWidth = image.getWidth();
+    const auto sourceX = (int) std::floor (imageWidth * a);
+    const auto sourceWidth = std::min (std::max ((int) std::ceil (imageWidth * (b - a)), 1), imageWidth - sourceX);
+    if (sourceWidth > 0 && ! plot.isEmpty())
+        g.drawImage (image, plot.getX(), plot.getY(), plot.getWidth(), plot.getHeight(), sourceX, 0, sourceWidth,
+                     image.getHeight());
+
+    paintFrequencyGrid (g, plot);
+    paintOverlays (g, plot);
+
+    g.setColour (palette.subtleOutline);
+    g.drawRoundedRectangle (bounds.toFloat().reduced (0.5f), cornerRadius, 1.0f);
+}
+
+void SpectrogramView::paintFrequencyGrid (juce::Graphics& g, juce::Rectangle<int> plot)
+{
+    const FrequencyAxis axis (data);
+    const auto span = axis.logHigh - axis.logLow;
+    g.setFont (AppLookAndFeel::tinyFont());
+    for (const auto hz : { 100.0, 1000.0, 10000.0 })
+    {
+        if (! (hz > axis.low && hz < data.sampleRate / 2.0))
+            continue;
+        const auto y = (float) (plot.getBottom() - (std::log (hz) - axis.logLow) / span * plot.getHeight());
+        g.setColour (juce::Colours::white.withAlpha (0.14f));
+        g.fillRect (juce::Rectangle<float> ((float) plot.getX(), y, (float) plot.getWidth(), 1.0f));
+        g.setColour (juce::Colours::white.withAlpha (0.45f));
+        g.drawText (gridLabel (hz), juce::Rectangle<float> ((float) plot.getX() + 4.0f, y - 12.0f, 40.0f, 12.0f),
+                    juce::Justification::centredLeft, false);
+    }
+}
+
+void SpectrogramView::paintOverlays (juce::Graphics& g, juce::Rectangle<int> plot)
+{
+    if (hover >= 0.0)
+        timeline::drawHoverLine (g, plot, timeline::xForProportion (plot, hover));
+
+    if (playhead >= 0.0)
+    {
+        g.setColour (detail::activePalette.accent);
+        g.fillRect (juce::Rectangle<float> (timeline::xForProportion (plot, playhead) - 1.0f, (float) plot.getY(),
+                                            2.0f, (float) plot.getHeight()));
+    }
+
+    if (hover >= 0.0 && sourceLength > 0.0 && isMouseOver())
+        timeline::drawTimeReadout (g, plot, timeline::xForProportion (plot, hover),
+                                   describeDuration (timeline::timeAt (visibleRange, hover, sourceLength)),
+                                   screenBackground().withAlpha (0.78f));
+
+    if (splitMarker >= 0.0)
+        timeline::drawSplitMarker (g, plot, timeline::xForProportion (plot, splitMarker));
+}
+
+timeline::Callbacks SpectrogramView::callbacks()
+{
+    return { onHover, onSeek, onSecondaryClick, onWheel };
+}
+
+void SpectrogramView::mouseMove (const juce::MouseEvent& event)
+{
+    if (plotArea().getWidth() > 0)
+        timeline::handleMouseMove (callbacks(), *this, hover, proportionForX (event.position.x));
+}
+
+void SpectrogramView::mouseExit (const juce::MouseEvent&)
+{
+    timeline::handleMouseExit (callbacks(), *this, hover);
+}
+
+void SpectrogramView::mouseDown (const juce::MouseEvent& event)
+{
+    if (plotArea().getWidth() > 0)
+        timeline::handleMouseDown (callbacks(), event, proportionForX (event.position.x));
+}
+
+void SpectrogramView::mouseDrag (const juce::MouseEvent& event)
+{
+    if (plotArea().getWidth() > 0)
+        timeline::handleMouseDrag (callbacks(), event, proportionForX (event.position.x));
+}
+
+void SpectrogramView::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (plotArea().getWidth() <= 0 || ! timeline::handleWheel (callbacks(), wheel, proportionForX (event.position.x)))
+        juce::Component::mouseWheelMove (event, wheel); // a list around the view still scrolls
+}
+
+} // namespace brenlow::ui

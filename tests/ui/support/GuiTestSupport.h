@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/job/DeliverableColours.h"
+#include "ui/Palette.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace brenlow::ui::test
+{
+
+// Puts the default palette and deliverable colours back when it goes, so a
+// test's palette never leaks into the next.
+struct ScopedDefaultPalette
+{
+    ScopedDefaultPalette();
+    ~ScopedDefaultPalette();
+
+    DeliverableColours saved[3];
+};
+
+// Runs the message loop for a while, so windows paint and timers fire.
+void pump (int milliseconds = 60);
+
+// The component drawn into an image of its size.
+juce::Image snapshot (juce::Component& component);
+
+// A mouse event at a point of the component, as a click (or a drag), with
+// the given buttons and keys held.
+juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, bool dragged = false,
+                          juce::ModifierKeys modifiers = {});
+
+// Each of alpha, red, green and blue within the tolerance.
+::testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour expected, int tolerance = 2);
+
+// The component shown on the desktop as a window of its own for the
+// object's life.
+class ScopedWindow
+{
+public:
+    explicit ScopedWindow (juce::Component& component, juce::Rectangle<int> bounds);
+    ~ScopedWindow();
+
+private:
+    juce::Component& shown;
+};
+
+// A component that counts its paints, to see whether a change repaints.
+template <typename ComponentType>
+struct PaintCounting : ComponentType
+{
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        ComponentType::paint (g);
+    }
+    int paints = 0;
+};
+
+// The folder beside the test executable that screenshots go into.
+juce::File screenshotFolder();
+
+// Writes the image as a PNG file of that name into the screenshot folder
+// and prints its path for a person to look at.
+bool writeScreenshot (const juce::Image& image, const juce::String& fileName, juce::File& written,
+                      juce::String& error);
+
+} // namespace brenlow::ui::test
