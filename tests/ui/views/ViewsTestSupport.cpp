@@ -20,15 +20,24 @@ juce::Point<float> peerPosition (juce::Component& component, juce::Point<int> po
     return peer.getComponent().getLocalPoint (&component, position.toFloat());
 }
 
+// The event as the window receives it from the windowing system, with the
+// real pointer put at the same place (the views ask where it is). Keys held
+// are read from the global modifier state, as for a real event.
 void sendMouse (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
 {
-    juce::Desktop::setMousePosition (component.localPointToGlobal (position));
+    // Warping while a button is held would let the windowing system report
+    // the move without the button, ending the drag.
+    if (! juce::Desktop::getInstance().getMainMouseSource().isDragging() && ! modifiers.isAnyMouseButtonDown())
+        juce::Desktop::setMousePosition (component.localPointToGlobal (position));
+    juce::ModifierKeys::currentModifiers = modifiers;
     peerOf (component).handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                                          peerPosition (component, position), modifiers,
                                          juce::MouseInputSource::defaultPressure,
                                          juce::MouseInputSource::defaultOrientation,
                                          juce::Time::currentTimeMillis());
+    juce::ModifierKeys::currentModifiers = modifiers.withoutMouseButtons();
     pump (30);
+    juce::ModifierKeys::currentModifiers = {};
 }
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)
@@ -71,14 +80,21 @@ SpectrogramData spectrogramOf (int columns, int fftSize, double sampleRate,
 
 void movePointerTo (juce::Component& component, juce::Point<int> position)
 {
-    juce::Desktop::setMousePosition (component.localPointToGlobal (position));
-    pump (60);
+    sendMouse (component, position, {});
 }
 
 void movePointerAway()
 {
-    juce::Desktop::setMousePosition ({ 1900, 1190 });
-    pump (60);
+    const juce::Point<int> away { 1900, 1190 };
+    juce::Desktop::setMousePosition (away);
+    // Leaving goes through the window the pointer was last over.
+    if (auto* over = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
+        if (auto* peer = over->getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                    peer->globalToLocal (away.toFloat()), {},
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    pump (30);
 }
 
 void pressAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys)

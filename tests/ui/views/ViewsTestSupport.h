@@ -19,10 +19,10 @@ WaveformEnvelope symmetricEnvelope (const std::vector<float>& levels, double dur
 SpectrogramData spectrogramOf (int columns, int fftSize, double sampleRate,
                                const std::function<float (int column, int bin)>& value);
 
-// Pointer input through the window, as the windowing system delivers it.
-// Moving warps the real pointer (so the window gets its own enter, move and
-// exit events and the view knows the pointer is over it); buttons and wheel
-// go through the window's peer at the same place.
+// Pointer input through the window's peer, as the windowing system delivers
+// it, with the real pointer warped to the same place (a view asks where the
+// pointer is before it draws the time readout). Keys given with the buttons
+// are held for the event.
 void movePointerTo (juce::Component& component, juce::Point<int> position);
 void movePointerAway();
 void pressAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys);
