@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace brenlow::ui
@@ -19,28 +20,68 @@ constexpr int maximumImageWidth = 2000;
 constexpr int maximumImageHeight = 600;
 constexpr double lowestShownFrequency = 30.0;
 
-// The colours a level runs through from the floor to full scale.
-struct LevelRamp
+// Where a level 0 ... 1 lies on the colour ramp: which of its four stretches
+// (below 0.25, below 0.5, below 0.82, up to 1) and how far along it.
+// Without branches, as rendering meets levels in no predictable order.
+std::pair<int, float> locateLevel (float level) noexcept
 {
-    LevelRamp (juce::Colour quietColour, juce::Colour loudColour)
-        : quiet (quietColour), quietBright (quietColour.brighter (0.9f)), loud (loudColour)
+    static constexpr float starts[] = { 0.0f, 0.25f, 0.5f, 0.82f };
+    static constexpr float widths[] = { 0.25f, 0.25f, 0.32f, 0.18f };
+    level = std::min (std::max (level, 0.0f), 1.0f);
+    const auto stretch = (int) (level >= 0.25f) + (int) (level >= 0.5f) + (int) (level >= 0.82f);
+    return { stretch, (level - starts[stretch]) / widths[stretch] };
+}
+
+// The colours a level runs through from the floor to full scale, each
+// stretch a linear blend between two of them.
+class LevelRamp
+{
+public:
+    LevelRamp (juce::Colour quiet, juce::Colour loud)
+        : stops { screenBackground(), quiet, quiet.brighter (0.9f), loud, juce::Colours::white }
     {
     }
 
     juce::Colour at (float level) const
     {
-        level = juce::jlimit (0.0f, 1.0f, level);
-        if (level < 0.25f)
-            return black.interpolatedWith (quiet, 4.0f * level);
-        if (level < 0.5f)
-            return quiet.interpolatedWith (quietBright, (level - 0.25f) * 4.0f);
-        if (level < 0.82f)
-            return quietBright.interpolatedWith (loud, (level - 0.5f) / 0.32f);
-        return loud.interpolatedWith (juce::Colours::white, (level - 0.82f) / 0.18f);
+        const auto [stretch, proportion] = locateLevel (level);
+        return stops[stretch].interpolatedWith (stops[stretch + 1], proportion);
     }
 
-    juce::Colour black = screenBackground();
-    juce::Colour quiet, quietBright, loud;
+    // The ramp as a table for rendering many pixels. A blend of two colours
+    // has only 256 steps (interpolatedWith rounds the proportion to 1/255),
+    // so each stretch is 256 steps plus its end colour, and a lookup gives
+    // exactly the colour `at` computes.
+    class Table
+    {
+    public:
+        explicit Table (const LevelRamp& ramp)
+        {
+            for (int stretch = 0; stretch < 4; ++stretch)
+            {
+                // Entry k is the blend that rounds to step k (a quarter step
+                // below it: exactly 255/255 would give the end colour itself).
+                colours[stretch][0] = ramp.stops[stretch];
+                for (int step = 1; step < stepsPerStretch - 1; ++step)
+                    colours[stretch][step] = ramp.stops[stretch].interpolatedWith (ramp.stops[stretch + 1],
+                                                                                    ((float) step - 0.25f) / 255.0f);
+                colours[stretch][stepsPerStretch - 1] = ramp.stops[stretch + 1];
+            }
+        }
+
+        juce::Colour at (float level) const noexcept
+        {
+            const auto [stretch, proportion] = locateLevel (level);
+            return colours[stretch][juce::roundToInt (proportion * 255.0f) + (int) (proportion >= 1.0f)];
+        }
+
+    private:
+        static constexpr int stepsPerStretch = 257;
+        juce::Colour colours[4][stepsPerStretch];
+    };
+
+private:
+    juce::Colour stops[5];
 };
 
 bool holdsValues (const SpectrogramData& data)
@@ -163,7 +204,7 @@ juce::Image SpectrogramView::renderImage (const SpectrogramData& data, int width
     if (! holdsValues (data) || width <= 0 || height <= 0)
         return {};
 
-    const LevelRamp ramp (detail::activePalette.spectrogram, detail::activePalette.spectrogramPeak);
+    const LevelRamp::Table ramp (LevelRamp (detail::activePalette.spectrogram, detail::activePalette.spectrogramPeak));
     const FrequencyAxis axis (data);
     const auto floor = data.floorDb;
     const auto range = 0.0f - floor;
@@ -181,39 +222,41 @@ juce::Image SpectrogramView::renderImage (const SpectrogramData& data, int width
 
     juce::Image result (juce::Image::RGB, width, height, false);
     juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
-    const auto rowBytes = (size_t) width * (size_t) pixels.pixelStride;
 
-    for (int y = 0; y < height; ++y)
+    // In strips of a few columns, so that the values each strip reads (one
+    // run of bins per column) stay in the cache from row to row.
+    constexpr int stripWidth = 32;
+    for (int stripStart = 0; stripStart < width; stripStart += stripWidth)
     {
-        auto* line = pixels.getLinePointer (y);
-        const auto bin = binOfRow[(size_t) y];
+        const auto stripEnd = std::min (width, stripStart + stripWidth);
+        const auto stripBytes = (size_t) (stripEnd - stripStart) * (size_t) pixels.pixelStride;
 
-        // Neighbouring rows of the low frequencies often show the same bin.
-        if (y > 0 && bin == binOfRow[(size_t) y - 1])
+        for (int y = 0; y < height; ++y)
         {
-            std::memcpy (line, pixels.getLinePointer (y - 1), rowBytes);
-            continue;
-        }
+            auto* line = pixels.getLinePointer (y) + stripStart * pixels.pixelStride;
+            const auto bin = binOfRow[(size_t) y];
 
-        int previousColumn = -1;
-        float previousValue = 0.0f;
-        juce::Colour colour;
-        for (int x = 0; x < width; ++x)
-        {
-            const auto column = columnOfX[(size_t) x];
-            if (column != previousColumn)
+            // Neighbouring rows of the low frequencies often show the same bin.
+            if (y > 0 && bin == binOfRow[(size_t) y - 1])
             {
-                const auto value = data.values[(size_t) column * (size_t) data.bins + (size_t) bin];
-                if (previousColumn < 0 || value != previousValue)
-                {
-                    const auto level = range > 0.0f ? (value - floor) / range : (value >= floor ? 1.0f : 0.0f);
-                    colour = ramp.at (level);
-                    previousValue = value;
-                }
-                previousColumn = column;
+                std::memcpy (line, pixels.getLinePointer (y - 1) + stripStart * pixels.pixelStride, stripBytes);
+                continue;
             }
-            reinterpret_cast<juce::PixelRGB*> (line + x * pixels.pixelStride)
-                ->setARGB (255, colour.getRed(), colour.getGreen(), colour.getBlue());
+
+            int previousColumn = -1;
+            juce::Colour colour;
+            for (int x = stripStart; x < stripEnd; ++x, line += pixels.pixelStride)
+            {
+                const auto column = columnOfX[(size_t) x];
+                if (column != previousColumn)
+                {
+                    const auto value = data.values[(size_t) column * (size_t) data.bins + (size_t) bin];
+                    colour = ramp.at (range > 0.0f ? (value - floor) / range : (value >= floor ? 1.0f : 0.0f));
+                    previousColumn = column;
+                }
+                reinterpret_cast<juce::PixelRGB*> (line)->setARGB (255, colour.getRed(), colour.getGreen(),
+                                                                   colour.getBlue());
+            }
         }
     }
     return result;

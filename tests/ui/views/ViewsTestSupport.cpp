@@ -87,6 +87,7 @@ void movePointerAway()
 {
     const juce::Point<int> away { 1900, 1190 };
     juce::Desktop::setMousePosition (away);
+    pump (30); // let the windowing system's own report of the move arrive first
     // Leaving goes through the window the pointer was last over.
     if (auto* over = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
         if (auto* peer = over->getPeer())
