@@ -1,6 +1,5 @@
 #include "ui/widgets/SpectrogramView.h"
 
-#include "core/model/Types.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
@@ -14,7 +13,7 @@ namespace brenlow::ui
 {
 namespace
 {
-constexpr int margin = 3;
+constexpr int plotMargin = 3;
 constexpr float cornerRadius = 4.0f;
 constexpr int maximumImageWidth = 2000;
 constexpr int maximumImageHeight = 600;
@@ -117,10 +116,8 @@ juce::String gridLabel (double hz)
 }
 } // namespace
 
-SpectrogramView::SpectrogramView()
+SpectrogramView::SpectrogramView() : TimelineView (plotMargin)
 {
-    setInterceptsMouseClicks (true, false);
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 SpectrogramView::~SpectrogramView() = default;
@@ -146,52 +143,6 @@ void SpectrogramView::setLoading (bool shouldShowLoading)
         return;
     loading = shouldShowLoading;
     repaint();
-}
-
-void SpectrogramView::setSplitMarker (double proportion)
-{
-    if (timeline::updateMarker (splitMarker, proportion))
-        repaint();
-}
-
-void SpectrogramView::setPlayheadProportion (double proportion)
-{
-    if (timeline::updateMarker (playhead, proportion))
-        repaint();
-}
-
-void SpectrogramView::setHoverProportion (double proportion)
-{
-    if (timeline::updateMarker (hover, proportion))
-        repaint();
-}
-
-void SpectrogramView::setSourceLengthSeconds (double seconds)
-{
-    sourceLength = seconds > 0.0 ? seconds : 0.0;
-    repaint();
-}
-
-void SpectrogramView::setDataRange (double start, double end)
-{
-    dataRange.set (start, end);
-    repaint();
-}
-
-void SpectrogramView::setVisibleRange (double start, double end)
-{
-    visibleRange.set (start, end);
-    repaint();
-}
-
-juce::Rectangle<int> SpectrogramView::plotArea() const noexcept
-{
-    return timeline::insetArea (getLocalBounds(), margin);
-}
-
-double SpectrogramView::proportionForX (float x) const noexcept
-{
-    return timeline::proportionForX (plotArea(), x);
 }
 
 juce::Colour SpectrogramView::colourForLevel (float level)
@@ -294,9 +245,10 @@ void SpectrogramView::paint (juce::Graphics& g)
         rebuildImage();
 
     const auto plot = plotArea();
+    const auto& dataRange = getDataRange();
     const auto dataSpan = dataRange.end - dataRange.start;
-    const auto a = juce::jlimit (0.0, 1.0, (visibleRange.start - dataRange.start) / dataSpan);
-    const auto b = juce::jlimit (0.0, 1.0, (visibleRange.end - dataRange.start) / dataSpan);
+    const auto a = juce::jlimit (0.0, 1.0, (getVisibleRange().start - dataRange.start) / dataSpan);
+    const auto b = juce::jlimit (0.0, 1.0, (getVisibleRange().end - dataRange.start) / dataSpan);
     const auto imageWidth = image.getWidth();
     const auto sourceX = (int) std::floor (imageWidth * a);
     const auto sourceWidth = std::min (std::max ((int) std::ceil (imageWidth * (b - a)), 1), imageWidth - sourceX);
@@ -331,57 +283,17 @@ void SpectrogramView::paintFrequencyGrid (juce::Graphics& g, juce::Rectangle<int
 
 void SpectrogramView::paintOverlays (juce::Graphics& g, juce::Rectangle<int> plot)
 {
-    if (hover >= 0.0)
-        timeline::drawHoverLine (g, plot, timeline::xForProportion (plot, hover));
+    drawHoverLine (g, plot);
 
-    if (playhead >= 0.0)
+    if (getPlayheadProportion() >= 0.0)
     {
         g.setColour (detail::activePalette.accent);
-        g.fillRect (juce::Rectangle<float> (timeline::xForProportion (plot, playhead) - 1.0f, (float) plot.getY(),
+        g.fillRect (juce::Rectangle<float> (xForProportion (plot, getPlayheadProportion()) - 1.0f, (float) plot.getY(),
                                             2.0f, (float) plot.getHeight()));
     }
 
-    if (hover >= 0.0 && sourceLength > 0.0 && isMouseOver())
-        timeline::drawTimeReadout (g, plot, timeline::xForProportion (plot, hover),
-                                   describeDuration (timeline::timeAt (visibleRange, hover, sourceLength)),
-                                   screenBackground().withAlpha (0.78f));
-
-    if (splitMarker >= 0.0)
-        timeline::drawSplitMarker (g, plot, timeline::xForProportion (plot, splitMarker));
-}
-
-timeline::Callbacks SpectrogramView::callbacks()
-{
-    return { onHover, onSeek, onSecondaryClick, onWheel };
-}
-
-void SpectrogramView::mouseMove (const juce::MouseEvent& event)
-{
-    if (plotArea().getWidth() > 0)
-        timeline::handleMouseMove (callbacks(), *this, hover, proportionForX (event.position.x));
-}
-
-void SpectrogramView::mouseExit (const juce::MouseEvent&)
-{
-    timeline::handleMouseExit (callbacks(), *this, hover);
-}
-
-void SpectrogramView::mouseDown (const juce::MouseEvent& event)
-{
-    if (plotArea().getWidth() > 0)
-        timeline::handleMouseDown (callbacks(), event, proportionForX (event.position.x));
-}
-
-void SpectrogramView::mouseDrag (const juce::MouseEvent& event)
-{
-    if (plotArea().getWidth() > 0)
-        timeline::handleMouseDrag (callbacks(), event, proportionForX (event.position.x));
-}
-
-void SpectrogramView::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    if (plotArea().getWidth() <= 0 || ! timeline::handleWheel (callbacks(), wheel, proportionForX (event.position.x)))
-        juce::Component::mouseWheelMove (event, wheel); // a list around the view still scrolls
+    drawTimeReadout (g, plot, screenBackground().withAlpha (0.78f));
+    drawSplitMarker (g, plot);
 }
 
 } // namespace brenlow::ui

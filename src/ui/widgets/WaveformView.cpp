@@ -1,6 +1,5 @@
 #include "ui/widgets/WaveformView.h"
 
-#include "core/model/Types.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
@@ -11,7 +10,7 @@ namespace brenlow::ui
 {
 namespace
 {
-constexpr int margin = 3;
+constexpr int plotMargin = 3;
 constexpr int compactMargin = 1;
 constexpr float cornerRadius = 4.0f;
 constexpr float fillOfPeak = 0.92f;
@@ -41,10 +40,9 @@ double bucketAt (double p, double dataStart, double dataEnd, double visibleStart
 } // namespace
 
 WaveformView::WaveformView()
-    : placeholderText ("Nothing to show"), baseColour (detail::activePalette.accent), loadingText ("reading...")
+    : TimelineView (plotMargin), placeholderText ("Nothing to show"), baseColour (detail::activePalette.accent),
+      loadingText ("reading...")
 {
-    setInterceptsMouseClicks (true, false);
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 WaveformView::~WaveformView() = default;
@@ -85,27 +83,10 @@ void WaveformView::setBaseColour (juce::Colour colour)
 void WaveformView::setCompact (bool shouldBeCompact)
 {
     compact = shouldBeCompact;
+    setPlotMargin (compact ? compactMargin : plotMargin);
     setInterceptsMouseClicks (! compact, false);
     setMouseCursor (compact ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor);
     repaint();
-}
-
-void WaveformView::setSplitMarker (double proportion)
-{
-    if (timeline::updateMarker (splitMarker, proportion))
-        repaint();
-}
-
-void WaveformView::setPlayheadProportion (double proportion)
-{
-    if (timeline::updateMarker (playhead, proportion))
-        repaint();
-}
-
-void WaveformView::setHoverProportion (double proportion)
-{
-    if (timeline::updateMarker (hover, proportion))
-        repaint();
 }
 
 void WaveformView::setLoading (bool shouldShowLoading)
@@ -133,34 +114,6 @@ void WaveformView::setLoadingProgress (double fraction)
     loadingProgress = percent;
     if (loading)
         repaint();
-}
-
-void WaveformView::setSourceLengthSeconds (double seconds)
-{
-    sourceLength = seconds > 0.0 ? seconds : 0.0;
-    repaint();
-}
-
-void WaveformView::setDataRange (double start, double end)
-{
-    dataRange.set (start, end);
-    repaint();
-}
-
-void WaveformView::setVisibleRange (double start, double end)
-{
-    visibleRange.set (start, end);
-    repaint();
-}
-
-juce::Rectangle<int> WaveformView::plotArea() const noexcept
-{
-    return timeline::insetArea (getLocalBounds(), compact ? compactMargin : margin);
-}
-
-double WaveformView::proportionForX (float x) const noexcept
-{
-    return timeline::proportionForX (plotArea(), x);
 }
 
 void WaveformView::drawEnvelope (juce::Graphics& g, juce::Rectangle<float> area, const WaveformEnvelope& envelope,
@@ -266,8 +219,8 @@ void WaveformView::paint (juce::Graphics& g)
 
     if (holdsEnvelope)
     {
-        drawEnvelope (g, plot.toFloat(), envelope, baseColour, compact, dataRange.start, dataRange.end,
-                      visibleRange.start, visibleRange.end);
+        drawEnvelope (g, plot.toFloat(), envelope, baseColour, compact, getDataRange().start, getDataRange().end,
+                      getVisibleRange().start, getVisibleRange().end);
         if (! compact)
             paintOverlays (g, plot);
         return;
@@ -316,65 +269,22 @@ void WaveformView::paintLoading (juce::Graphics& g, juce::Rectangle<int> plot)
 
 void WaveformView::paintOverlays (juce::Graphics& g, juce::Rectangle<int> plot)
 {
-    const auto& palette = detail::activePalette;
-    const auto top = (float) plot.getY();
-    const auto height = (float) plot.getHeight();
+    drawHoverLine (g, plot);
 
-    if (hover >= 0.0)
-        timeline::drawHoverLine (g, plot, timeline::xForProportion (plot, hover));
-
-    if (playhead >= 0.0)
+    if (getPlayheadProportion() >= 0.0)
     {
-        const auto x = timeline::xForProportion (plot, playhead);
+        const auto x = xForProportion (plot, getPlayheadProportion());
+        const auto top = (float) plot.getY();
+        const auto height = (float) plot.getHeight();
         g.setColour (juce::Colours::black.withAlpha (0.25f));
         g.fillRect (juce::Rectangle<float> ((float) plot.getX(), top, x - (float) plot.getX(), height));
-        g.setColour (palette.playhead);
+        g.setColour (detail::activePalette.playhead);
         g.fillRect (juce::Rectangle<float> (x - 1.0f, top, 2.0f, height));
         g.fillEllipse (x - 4.0f, top - 1.0f, 8.0f, 8.0f);
     }
 
-    if (hover >= 0.0 && sourceLength > 0.0 && isMouseOver())
-        timeline::drawTimeReadout (g, plot, timeline::xForProportion (plot, hover),
-                                   describeDuration (timeline::timeAt (visibleRange, hover, sourceLength)),
-                                   palette.windowBackground.withAlpha (0.78f));
-
-    if (splitMarker >= 0.0)
-        timeline::drawSplitMarker (g, plot, timeline::xForProportion (plot, splitMarker));
-}
-
-timeline::Callbacks WaveformView::callbacks()
-{
-    return { onHover, onSeek, onSecondaryClick, onWheel };
-}
-
-void WaveformView::mouseMove (const juce::MouseEvent& event)
-{
-    if (! compact)
-        timeline::handleMouseMove (callbacks(), *this, hover, proportionForX (event.position.x));
-}
-
-void WaveformView::mouseExit (const juce::MouseEvent&)
-{
-    if (! compact)
-        timeline::handleMouseExit (callbacks(), *this, hover);
-}
-
-void WaveformView::mouseDown (const juce::MouseEvent& event)
-{
-    if (! compact)
-        timeline::handleMouseDown (callbacks(), event, proportionForX (event.position.x));
-}
-
-void WaveformView::mouseDrag (const juce::MouseEvent& event)
-{
-    if (! compact)
-        timeline::handleMouseDrag (callbacks(), event, proportionForX (event.position.x));
-}
-
-void WaveformView::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
-{
-    if (compact || ! timeline::handleWheel (callbacks(), wheel, proportionForX (event.position.x)))
-        juce::Component::mouseWheelMove (event, wheel); // a list around the view still scrolls
+    drawTimeReadout (g, plot, detail::activePalette.windowBackground.withAlpha (0.78f));
+    drawSplitMarker (g, plot);
 }
 
 } // namespace brenlow::ui
