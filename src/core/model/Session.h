@@ -138,6 +138,10 @@ public:
     // Cue settings
     void setGroupIncluded (const juce::String& groupId, bool included);
     void setGroupTrim (const juce::String& groupId, double seconds);
+
+    // The cue's folder path below its import root, "/"-separated, as a saved
+    // project remembers it (reopening imports each cue folder on its own).
+    void setGroupRelativePath (const juce::String& groupId, const juce::String& relativePath);
     void setSubmixStemForGroup (const juce::String& groupId, const SubmixDefinition& mix,
                                 const juce::String& stemId, bool include);
     bool clearSubmixOverrides (const juce::String& groupId);

@@ -57,6 +57,18 @@ void Session::setGroupTrim (const juce::String& groupId, double seconds)
     notifyTracksChanged();
 }
 
+void Session::setGroupRelativePath (const juce::String& groupId, const juce::String& relativePath)
+{
+    auto* group = findGroupMutable (groupId);
+
+    if (group == nullptr || group->relativePath == relativePath)
+        return;
+
+    // Not part of an undo snapshot, which holds assignments and cue names.
+    group->relativePath = relativePath;
+    notifyTracksChanged();
+}
+
 void Session::setSubmixStemForGroup (const juce::String& groupId, const SubmixDefinition& mix,
                                      const juce::String& stemId, bool include)
 {

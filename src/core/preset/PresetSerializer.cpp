@@ -1029,7 +1029,7 @@ juce::String PresetSerializer::toJson (const Preset& preset)
     return juce::JSON::toString (juce::var (root), false, 15);
 }
 
-PresetLoadResult PresetSerializer::fromJson (const juce::String& json)
+PresetLoadResult PresetSerializer::fromJson (const juce::String& json, ValidationErrors validationErrors)
 {
     PresetLoadResult result;
     juce::var root;
@@ -1088,7 +1088,17 @@ PresetLoadResult PresetSerializer::fromJson (const juce::String& json)
     if (! result.validation.errors.isEmpty())
         return result;
 
-    result.validation.merge (preset.validate(), {});
+    auto validation = preset.validate();
+
+    if (validationErrors == ValidationErrors::reportAsWarnings)
+    {
+        auto warnings = validation.errors;
+        warnings.addArray (validation.warnings);
+        validation.warnings = warnings;
+        validation.errors.clear();
+    }
+
+    result.validation.merge (validation, {});
 
     if (result.validation.errors.isEmpty())
     {

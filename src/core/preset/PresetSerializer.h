@@ -43,7 +43,13 @@ public:
     // The document as multi-line text; nothing is checked or changed.
     static juce::String toJson (const Preset& preset);
 
-    static PresetLoadResult fromJson (const juce::String& json);
+    // What a load does with a preset that was read without error but fails
+    // validation: refuse it, or accept it with the validation errors turned
+    // into warnings (for a project, whose render validates the preset again).
+    enum class ValidationErrors { refuse, reportAsWarnings };
+
+    static PresetLoadResult fromJson (const juce::String& json,
+                                      ValidationErrors validationErrors = ValidationErrors::refuse);
 
     // Refuses a missing, empty or over-large file before reading it.
     static PresetLoadResult loadFile (const juce::File& file);

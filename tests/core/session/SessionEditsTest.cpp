@@ -94,6 +94,21 @@ TEST_F (SessionEdits, TrimIsNeverNegativeOrNotANumber)
     EXPECT_EQ (listener.take(), "");
 }
 
+TEST_F (SessionEdits, RelativePathIsSetWithoutAnUndoStep)
+{
+    RecordingListener listener (session);
+    const auto before = session.getHistorySize();
+
+    session.setGroupRelativePath (cue1, "Disc1/Cue1");
+    EXPECT_EQ (cue (cue1).relativePath, "Disc1/Cue1");
+    EXPECT_EQ (listener.take(), "tracks");
+    EXPECT_EQ (session.getHistorySize(), before);
+
+    session.setGroupRelativePath (cue1, "Disc1/Cue1");
+    session.setGroupRelativePath ("no-such-cue", "x");
+    EXPECT_EQ (listener.take(), "");
+}
+
 TEST_F (SessionEdits, AlternativeMixExceptions)
 {
     const auto drums = stemIdNamed (session, "Drums");
