@@ -114,6 +114,18 @@ NullTest::Result NullTest::compare (const juce::AudioBuffer<double>& stemSum, co
     }
 
     result.frames = frames;
+
+    // NaN or infinity anywhere makes the sum of squares non-finite, while
+    // std::max would quietly skip a NaN; such files never pass.
+    if (! std::isfinite (sumOfSquares))
+    {
+        result.status = Status::failed;
+        result.residualPeakDb = 0.0;
+        result.residualRmsDb = 0.0;
+        result.message << "The stems or the mix hold samples that are not finite numbers.";
+        return result;
+    }
+
     result.residualPeakDb = toDecibels (peak);
     result.residualRmsDb = frames > 0 ? toDecibels (std::sqrt (sumOfSquares / ((double) channels * (double) frames)))
                                       : silenceDb;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 namespace brenlow
@@ -100,6 +102,24 @@ TEST (NullTestCompare, MeasuresTheResidualPeakAndRmsOverAllChannels)
 
     // A peak exactly at the tolerance passes.
     EXPECT_EQ (NullTest::compare (stems, mix, failing.residualPeakDb).status, NullTest::Status::passed);
+}
+
+TEST (NullTestCompare, SamplesThatAreNotNumbersNeverPass)
+{
+    const auto mix = bufferOf (2, { 0.5, 0.5, 0.5, 0.5 });
+
+    for (const double bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        // The same bad sample in both: a plain difference would hide it.
+        auto stems = mix;
+        auto badMix = mix;
+        stems.setSample (1, 3, bad);
+        badMix.setSample (1, 3, bad);
+
+        const auto result = NullTest::compare (stems, badMix, -30.0);
+        EXPECT_EQ (result.status, NullTest::Status::failed) << bad;
+        EXPECT_EQ (result.message, "The stems or the mix hold samples that are not finite numbers.");
+    }
 }
 
 TEST (NullTestCompare, TinyResidualsAreNeverReportedBelowMinus400)
