@@ -11,6 +11,7 @@
 
 #include "PresetTestData.h"
 
+#include "support/JsonMutation.h"
 #include "support/JucePrinters.h"
 #include "support/TestSupport.h"
 
@@ -45,196 +46,22 @@ juce::StringArray corpus()
     return documents;
 }
 
-const char* const interestingTokens[] = {
-    "-", "- ", "-x", "99999999999999999999999", "-9223372036854775809", "1e99999999999", "1e-99999999999",
-    "0.000000000000000000000000001", "1.7976931348623157e309", "null", "true", "false", "[", "]", "{", "}",
-    "\"", "\\", "\\u", "\\u00", "\\uD800", ",", ":", "'", "\xc3", "\xf0\x9f\x8e", "\xff\xfe", "#", "!", "@",
-    "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "{\"a\":{\"a\":{\"a\":{\"a\":{\"a\":", "\"schemaVersion\": 1,",
-    "\"keywords\": [\"a b\", 1],", "\"emptyPolicy\": null,", "\"colour\": \"#fff\",", "\r\n",
-};
-
-// Byte-level damage: what a truncated download, a bad editor or a flipped
-// bit do to a file.
-juce::MemoryBlock mutateBytes (juce::MemoryBlock bytes, juce::Random& random)
+juce::StringArray presetTokens()
 {
-    const auto rounds = 1 + random.nextInt (4);
-
-    for (int round = 0; round < rounds; ++round)
-    {
-        const auto size = (int) bytes.getSize();
-        const auto at = size > 0 ? random.nextInt (size) : 0;
-        auto* data = static_cast<juce::uint8*> (bytes.getData());
-
-        switch (random.nextInt (6))
-        {
-            case 0:
-                if (size > 0)
-                    data[at] ^= (juce::uint8) (1 << random.nextInt (8));
-                break;
-
-            case 1:
-            {
-                static const char replacements[] = "\"\\{}[],:-09e. \n\x80\xc3\xffnt";
-                if (size > 0)
-                    data[at] = (juce::uint8) replacements[random.nextInt ((int) sizeof (replacements) - 1)];
-                break;
-            }
-
-            case 2:
-                bytes.removeSection ((size_t) at, (size_t) (1 + random.nextInt (16)));
-                break;
-
-            case 3:
-            {
-                const auto length = juce::jmin (size - at, 1 + random.nextInt (64));
-                if (length > 0)
-                {
-                    juce::MemoryBlock copy (data + at, (size_t) length);
-                    bytes.insert (copy.getData(), copy.getSize(), (size_t) random.nextInt (size));
-                }
-                break;
-            }
-
-            case 4:
-            {
-                const auto* token = interestingTokens[random.nextInt ((int) std::size (interestingTokens))];
-                bytes.insert (token, strlen (token), (size_t) at);
-                break;
-            }
-
-            default:
-                bytes.setSize ((size_t) at);
-                break;
-        }
-    }
-
-    return bytes;
+    return { "\"schemaVersion\": 1,", "\"keywords\": [\"a b\", 1],", "\"emptyPolicy\": null,",
+             "\"colour\": \"#fff\"," };
 }
 
-//==============================================================================
-// Structure-level damage: valid JSON with values of the wrong kind, out of
-// range, over-long or too many, where the reader has to judge every one.
-juce::var randomValue (juce::Random& random, int depth = 0)
+const test::JsonVocabulary& presetVocabulary()
 {
-    static const char* const words[] = { "", "  ", "wav", "flac", "mp3", "pcm24", "float32", "truePeak", "PROJECT",
-                                         "publisher", "skip", "exportSilence", "exact", "phrase", "fuzzy", "none",
-                                         "tpdfShaped", "ff123456", "#12ab34", "12ab3", "ggffffff", "{stemName}",
-                                         "kick drum", "../up", "a/b", "Full Mix", "MIX", "\t" };
-
-    switch (random.nextInt (depth > 1 ? 9 : 11))
-    {
-        case 0:  return {};
-        case 1:  return random.nextBool();
-        case 2:  return random.nextInt (600) - 100;
-        case 3:
-        {
-            const juce::int64 extremes[] = { 2147483647LL, -2147483647LL - 1, 4294967296LL, -9223372036854775807LL - 1,
-                                             9223372036854775807LL, 1700000000000LL };
-            return extremes[random.nextInt ((int) std::size (extremes))];
-        }
-        case 4:
-        {
-            const double numbers[] = { 0.5, -0.5, 7.9, -120.0, 1e300, -1e300, 48000.0, 768000.0, 768000.5, 12345.0,
-                                       1e-300, 600.0000001, -400.0, 44100.0 };
-            return numbers[random.nextInt ((int) std::size (numbers))];
-        }
-        case 5:  return random.nextDouble() * 2000.0 - 1000.0;
-        case 6:  return juce::String (words[random.nextInt ((int) std::size (words))]);
-        case 7:  return juce::String::repeatedString ("x", 4090 + random.nextInt (12));
-        case 8:  return test::utf8 ("Ünïcødé \xf0\x9f\x8e\xbb");
-        case 9:
-        {
-            juce::Array<juce::var> list;
-            const auto count = random.nextInt (4);
-
-            for (int i = 0; i < count; ++i)
-                list.add (randomValue (random, depth + 1));
-
-            return list;
-        }
-        default:
-        {
-            auto* object = new juce::DynamicObject();
-            object->setProperty ("pattern", randomValue (random, depth + 1));
-            object->setProperty ("displayName", randomValue (random, depth + 1));
-            return object;
-        }
-    }
-}
-
-// Every place in the tree that can be changed: an object and one of its
-// keys, or an array and a position.
-struct Slot
-{
-    juce::var container;
-    juce::Identifier key;
-    int position = -1;
-};
-
-void collectSlots (const juce::var& value, juce::Array<Slot>& slots)
-{
-    if (auto* object = value.getDynamicObject())
-    {
-        for (const auto& property : object->getProperties())
-        {
-            slots.add ({ value, property.name, -1 });
-            collectSlots (property.value, slots);
-        }
-    }
-    else if (auto* array = value.getArray())
-    {
-        for (int i = 0; i < array->size(); ++i)
-        {
-            slots.add ({ value, {}, i });
-            collectSlots (array->getReference (i), slots);
-        }
-    }
-}
-
-void mutateTree (juce::var& document, juce::Random& random)
-{
-    const auto rounds = 1 + random.nextInt (3);
-
-    for (int round = 0; round < rounds; ++round)
-    {
-        juce::Array<Slot> slots;
-        collectSlots (document, slots);
-
-        if (slots.isEmpty())
-            return;
-
-        const auto& slot = slots.getReference (random.nextInt (slots.size()));
-        auto* object = slot.container.getDynamicObject();
-        auto* array = slot.container.getArray();
-        const auto current = object != nullptr ? object->getProperty (slot.key) : array->getReference (slot.position);
-
-        switch (random.nextInt (5))
-        {
-            case 0:  // remove
-                if (object != nullptr) object->removeProperty (slot.key);
-                else                   array->remove (slot.position);
-                break;
-
-            case 1:  // many copies, to pass the entry limits
-                if (array != nullptr)
-                {
-                    const auto copies = random.nextInt (2) == 0 ? 2 + random.nextInt (8) : 250 + random.nextInt (40);
-                    for (int i = 0; i < copies; ++i)
-                        array->insert (slot.position, current);
-                }
-                break;
-
-            case 2:  // an unknown key next to known ones
-                if (object != nullptr)
-                    object->setProperty ("unknown" + juce::String (random.nextInt (3)), randomValue (random));
-                break;
-
-            default:
-                if (object != nullptr) object->setProperty (slot.key, randomValue (random));
-                else                   array->set (slot.position, randomValue (random));
-                break;
-        }
-    }
+    static const test::JsonVocabulary vocabulary {
+        { "", "  ", "wav", "flac", "mp3", "pcm24", "float32", "truePeak", "PROJECT", "publisher", "skip",
+          "exportSilence", "exact", "phrase", "fuzzy", "none", "tpdfShaped", "ff123456", "#12ab34", "12ab3",
+          "ggffffff", "{stemName}", "kick drum", "../up", "a/b", "Full Mix", "MIX", "\t" },
+        { "pattern", "displayName", "id" },
+        250
+    };
+    return vocabulary;
 }
 
 //==============================================================================
@@ -247,7 +74,9 @@ bool startsWithAny (const juce::String& text, std::initializer_list<const char*>
     return false;
 }
 
-// What every load must honour, whatever went in.
+// What every load must honour, whatever went in. Given a scratch file, an
+// accepted preset is also saved (each save waits for the disk, so only
+// some loads are given one).
 void checkLoad (const PresetLoadResult& result, const juce::String& input, const juce::File& scratch)
 {
     const auto context = [&input] { return "input starts: " + input.substring (0, 300).toStdString(); };
@@ -290,7 +119,11 @@ void checkLoad (const PresetLoadResult& result, const juce::String& input, const
     EXPECT_EQ (PresetSerializer::toJson (again.preset), written) << context();
 
     juce::String error;
-    EXPECT_TRUE (PresetSerializer::saveFile (preset, scratch, error)) << error << "\n" << context();
+
+    if (scratch != juce::File())
+    {
+        EXPECT_TRUE (PresetSerializer::saveFile (preset, scratch, error)) << error << "\n" << context();
+    }
 }
 
 } // namespace
@@ -305,12 +138,13 @@ TEST (PresetFuzz, DamagedBytesAreRefusedWithAReason)
     for (int i = 0, n = iterations (1500); i < n; ++i)
     {
         const auto& original = documents[random.nextInt (documents.size())];
-        const auto bytes = mutateBytes (juce::MemoryBlock (original.toRawUTF8(), original.getNumBytesAsUTF8()), random);
+        const auto bytes = test::mutateBytes (juce::MemoryBlock (original.toRawUTF8(), original.getNumBytesAsUTF8()),
+                                             random, presetTokens());
 
         // Decoded as a file is: UTF-8 when valid, with or without a mark.
         const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
         const auto result = PresetSerializer::fromJson (text);
-        checkLoad (result, text, folder.child ("scratch.json"));
+        checkLoad (result, text, i % 16 == 0 ? folder.child ("scratch.json") : juce::File());
         accepted += result.ok ? 1 : 0;
 
         if (HasFatalFailure() || HasFailure())
@@ -331,11 +165,11 @@ TEST (PresetFuzz, WrongValuesAreRefusedWithTheirPlace)
     for (int i = 0, n = iterations (1500); i < n; ++i)
     {
         auto document = test::parseJson (documents[random.nextInt (documents.size())]);
-        mutateTree (document, random);
+        test::mutateTree (document, random, presetVocabulary());
 
         const auto text = juce::JSON::toString (document, random.nextBool());
         const auto result = PresetSerializer::fromJson (text);
-        checkLoad (result, text, folder.child ("scratch.json"));
+        checkLoad (result, text, i % 16 == 0 ? folder.child ("scratch.json") : juce::File());
         (result.ok ? accepted : refused) += 1;
 
         if (HasFatalFailure() || HasFailure())

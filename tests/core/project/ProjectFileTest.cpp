@@ -2,6 +2,7 @@
 
 #include "core/preset/PresetSerializer.h"
 
+#include "support/JsonMutation.h"
 #include "support/JucePrinters.h"
 #include "support/TestSupport.h"
 
@@ -449,27 +450,37 @@ TEST (ProjectFile, DamagedFilesNeverCrashAndAreRefusedWithSentences)
     Album album;
     Session saved;
     album.importInto (saved);
+    saved.setSubmixStemForGroup (cueOf (saved, album.disc1).id, saved.getPreset().schema.submixes[0],
+                                 stemIdNamed (saved, "Pads"), false);
     const auto original = project::toJson (saved, album.folder.child ("out"), true);
+
+    test::JsonVocabulary vocabulary;
+    vocabulary.words = { "", " ", "corvane.project", "automatic", "manual", "locked", "none",
+                         album.disc1.getFullPathName(), album.disc1.getChildFile ("kick.wav").getFullPathName(),
+                         "relative/path", "../..", "a\nb\n\n", saved.getPreset().schema.stems[0].id };
+    vocabulary.keys = { "path", "folder", "stemId", "name" };
+    vocabulary.manyCopies = project::maximumEntries;
+
     juce::Random random (31337);
+    int opened = 0;
 
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 600; ++i)
     {
-        juce::MemoryBlock bytes (original.toRawUTF8(), original.getNumBytesAsUTF8());
+        juce::String text;
 
-        for (int round = 1 + random.nextInt (3); --round >= 0;)
+        if (i % 2 == 0)
         {
-            const auto at = (size_t) random.nextInt ((int) bytes.getSize());
-
-            switch (random.nextInt (4))
-            {
-                case 0:  static_cast<char*> (bytes.getData())[at] ^= (char) (1 << random.nextInt (8)); break;
-                case 1:  bytes.removeSection (at, (size_t) (1 + random.nextInt (40))); break;
-                case 2:  bytes.insert ("-", 1, at); break;
-                default: bytes.insert ("99999999999999999999999", 23, at); break;
-            }
+            const auto bytes = test::mutateBytes (juce::MemoryBlock (original.toRawUTF8(), original.getNumBytesAsUTF8()),
+                                                  random, { "\"schemaVersion\": 2,", "\"format\": 1," });
+            text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+        }
+        else
+        {
+            auto document = juce::JSON::parse (original);
+            test::mutateTree (document, random, vocabulary);
+            text = juce::JSON::toString (document, true);
         }
 
-        const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
         const auto read = project::fromJson (text);
         ASSERT_EQ (read.ok, read.validation.errors.isEmpty());
 
@@ -481,9 +492,16 @@ TEST (ProjectFile, DamagedFilesNeverCrashAndAreRefusedWithSentences)
 
         if (read.ok)
         {
-            Session opened;
+            // Whatever was accepted can be applied.
+            Session session;
             juce::StringArray missing;
-            project::applyTo (opened, read.document, missing);
+            project::applyTo (session, read.document, missing);
+            ++opened;
         }
+
+        if (HasFailure())
+            break;
     }
+
+    EXPECT_GT (opened, 0);
 }
