@@ -61,8 +61,9 @@ BENCHMARK (ruleTextRoundTrip)->Unit (benchmark::kMicrosecond);
 namespace
 {
 
-// A library of the two built-ins and 200 presets of a dozen stems: what one
-// rescan (after every save) costs.
+// A library of the two built-ins and 200 presets of a dozen stems: what a
+// rescan costs when nothing changed (after every save, only the saved file
+// is read again), and what the first scan of a store costs (every file read).
 void rescanLibrary (benchmark::State& state)
 {
     using namespace brenlow;
@@ -83,14 +84,24 @@ void rescanLibrary (benchmark::State& state)
         PresetSerializer::saveFile (preset, store.makeFileFor (preset), error);
     }
 
+    const bool firstScan = state.range (0) != 0;
+
     for (auto _ : state)
     {
-        store.rescan();
-        benchmark::DoNotOptimize (store.getEntries().size());
+        if (firstScan)
+        {
+            PresetStore fresh (root);
+            benchmark::DoNotOptimize (fresh.getEntries().size());
+        }
+        else
+        {
+            store.rescan();
+            benchmark::DoNotOptimize (store.getEntries().size());
+        }
     }
 
     root.deleteRecursively();
 }
-BENCHMARK (rescanLibrary)->Unit (benchmark::kMillisecond);
+BENCHMARK (rescanLibrary)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -93,6 +93,7 @@ juce::File PresetStore::folderFor (PresetKind kind) const
 void PresetStore::rescan()
 {
     entries.clear();
+    std::unordered_map<juce::String, ScannedFile> seen;
 
     for (const auto kind : { PresetKind::publisher, PresetKind::project })
     {
@@ -113,12 +114,12 @@ void PresetStore::rescan()
             if ((int) entries.size() >= maximumEntries)
                 break;
 
-            const auto result = PresetSerializer::loadFile (file);
-
-            if (result.ok)
-                entries.push_back (entryFor (result.preset, file));
+            if (auto entry = scan (file, seen))
+                entries.push_back (std::move (*entry));
         }
     }
+
+    scanned = std::move (seen);
 
     std::stable_sort (entries.begin(), entries.end(), [] (const Entry& a, const Entry& b)
     {
@@ -127,6 +128,42 @@ void PresetStore::rescan()
 
         return a.name.compareIgnoreCase (b.name) < 0;
     });
+}
+
+std::optional<PresetStore::Entry> PresetStore::scan (const juce::File& file,
+                                                    std::unordered_map<juce::String, ScannedFile>& seen) const
+{
+    const auto path = file.getFullPathName();
+    const std::filesystem::path onDisk (path.toStdString());
+    std::error_code sizeError, timeError;
+    const auto size = std::filesystem::file_size (onDisk, sizeError);
+    const auto modified = std::filesystem::last_write_time (onDisk, timeError);
+    const auto known = ! sizeError && ! timeError;
+
+    if (known)
+    {
+        const auto previous = scanned.find (path);
+
+        if (previous != scanned.end() && previous->second.size == size && previous->second.modified == modified)
+        {
+            seen.emplace (path, previous->second);
+            return previous->second.entry;
+        }
+    }
+
+    ScannedFile record;
+    record.size = size;
+    record.modified = modified;
+
+    const auto result = PresetSerializer::loadFile (file);
+
+    if (result.ok)
+        record.entry = entryFor (result.preset, file);
+
+    if (known)
+        seen.emplace (path, record);
+
+    return record.entry;
 }
 
 std::vector<PresetStore::Entry> PresetStore::entriesOfKind (PresetKind kind) const
@@ -211,6 +248,8 @@ bool PresetStore::writePreset (const Preset& preset, const juce::File& file, juc
         return false;
     }
 
+    // Whatever this file held before is not to be trusted from the last scan.
+    scanned.erase (file.getFullPathName());
     return PresetSerializer::saveFile (preset, file, error);
 }
 

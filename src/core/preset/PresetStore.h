@@ -5,7 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace brenlow
@@ -44,7 +46,9 @@ public:
     juce::File folderFor (PresetKind kind) const;
 
     // Rebuilds the list from every "*.json" file directly in the two folders
-    // that reads as a preset; others are left out silently.
+    // that reads as a preset; others are left out silently. A file whose
+    // size and modification time are those of the last scan is not read
+    // again: every save rescans, and a large library must stay quick.
     void rescan();
 
     // Publisher presets first, then project presets, each by name ignoring case.
@@ -79,8 +83,19 @@ public:
     bool restoreDefaults (juce::String& error);
 
 private:
+    // What the last scan learnt about one file.
+    struct ScannedFile
+    {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified;
+        std::optional<Entry> entry;  // none when it did not read as a preset
+    };
+
     juce::File root;
     std::vector<Entry> entries;
+    std::unordered_map<juce::String, ScannedFile> scanned;  // by full path
+
+    std::optional<Entry> scan (const juce::File& file, std::unordered_map<juce::String, ScannedFile>& seen) const;
 };
 
 } // namespace brenlow

@@ -385,3 +385,38 @@ TEST (PresetStore, ExportingWritesThePresetAnywhereAsItIs)
     EXPECT_FALSE (library.store.exportToFile ("nope", destination, error));
     EXPECT_EQ (error, "ERROR   No preset with id 'nope' is known.");
 }
+
+TEST (PresetStore, ARescanSeesFilesChangedOnDisk)
+{
+    Library library;
+    const auto preset = named ("Before");
+    saved (library, preset);
+    const auto file = library.store.findEntry (preset.id)->file;
+
+    // Changed by another program, with a later time: read again.
+    auto changed = preset;
+    changed.name = "After";
+    juce::String error;
+    ASSERT_TRUE (PresetSerializer::saveFile (changed, file, error)) << error;
+    ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5)));
+    library.store.rescan();
+    EXPECT_EQ (namesOf (library.store.getEntries()), juce::StringArray ("After"));
+
+    // Broken, then mended.
+    const auto text = file.loadFileAsString();
+    ASSERT_TRUE (file.replaceWithText ("{"));
+    library.store.rescan();
+    EXPECT_TRUE (library.store.getEntries().empty());
+    ASSERT_TRUE (file.replaceWithText (text));
+    library.store.rescan();
+    EXPECT_EQ (namesOf (library.store.getEntries()), juce::StringArray ("After"));
+
+    // Saved twice in a row by the library, with names that make the same
+    // file: the list follows.
+    auto again = library.store.load (preset.id).preset;
+    again.name = "A:B";
+    saved (library, again);
+    again.name = "A/B";
+    saved (library, again);
+    EXPECT_EQ (namesOf (library.store.getEntries()), juce::StringArray ("A/B"));
+}
