@@ -122,7 +122,7 @@ void AtomicOutput::abandon()
     }
 }
 
-bool writeTextAtomically (const juce::File& target, const juce::String& text, juce::String& error)
+bool writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writeContent, juce::String& error)
 {
     AtomicOutput output (target);
 
@@ -141,7 +141,7 @@ bool writeTextAtomically (const juce::File& target, const juce::String& text, ju
             return false;
         }
 
-        if (! stream.writeText (withUnixLineBreaks (text), false, false, nullptr))
+        if (! writeContent (stream))
         {
             error = "Writing failed, the disk may be full.";
             return false;
@@ -166,6 +166,14 @@ bool writeTextAtomically (const juce::File& target, const juce::String& text, ju
 
     error.clear();
     return true;
+}
+
+bool writeTextAtomically (const juce::File& target, const juce::String& text, juce::String& error)
+{
+    return writeAtomically (target, [&] (juce::OutputStream& stream)
+    {
+        return stream.writeText (withUnixLineBreaks (text), false, false, nullptr);
+    }, error);
 }
 
 } // namespace brenlow::fs

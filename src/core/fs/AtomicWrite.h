@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace brenlow::fs
@@ -36,6 +37,12 @@ private:
     juce::String error;
     bool committed = false;
 };
+
+// Writes a file through an AtomicOutput: `writeContent` writes into the
+// temporary file's stream and returns false when a write failed; the target is
+// replaced only when it succeeded. On failure returns false with one sentence
+// in `error`.
+bool writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writeContent, juce::String& error);
 
 // Writes text as UTF-8 without a byte-order mark, line breaks as "\n", through
 // an AtomicOutput. On failure returns false with one sentence in `error`.

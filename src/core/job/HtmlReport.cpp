@@ -16,12 +16,17 @@ namespace
 const char* const applicationName = "Corvane";
 const char* const applicationVersion = "0.97.2";
 
-// The page is assembled in one growing byte buffer: a juce::String grows by a
-// fixed step in this JUCE version, which makes a large report quadratic.
+// The page is assembled in a byte buffer that grows geometrically (a
+// juce::String grows by a fixed step in this JUCE version, which makes a large
+// report quadratic). Given a stream, the page goes out in pieces of about a
+// megabyte, so writing a report of any size needs little memory.
 class Page
 {
 public:
-    explicit Page (size_t expectedBytes) { bytes.reserve (expectedBytes); }
+    explicit Page (size_t expectedBytes, juce::OutputStream* destination = nullptr) : stream (destination)
+    {
+        bytes.reserve (destination != nullptr ? flushBytes + flushBytes / 4 : expectedBytes);
+    }
 
     Page& operator<< (const char* text)        { bytes.append (text); return *this; }
     Page& operator<< (char c)                  { bytes.push_back (c); return *this; }
@@ -44,23 +49,47 @@ public:
 
     Page& operator<< (int value) { return operator<< ((juce::int64) value); }
 
-    // A finite value with exactly one decimal.
-    Page& oneDecimal (double value)
-    {
-        char digits[48];
-        const auto result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, 1);
-        bytes.append (digits, result.ptr);
-        return *this;
-    }
-
     // Escaped text taken from a report.
     Page& text (const juce::String& value);
 
+    // Called between blocks: hands a large enough piece to the stream.
+    void flushIfLarge()
+    {
+        if (stream != nullptr && bytes.size() >= flushBytes)
+            flush();
+    }
+
+    // Hands the rest to the stream; false when any write to it failed.
+    bool finish()
+    {
+        flush();
+        return ! failed;
+    }
+
     const std::string& contents() const noexcept { return bytes; }
-    juce::String toString() const { return juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); }
+
+    // The page is valid UTF-8 by construction (report texts are escaped), so it
+    // is copied without another pass to check it.
+    juce::String toString() const
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    }
 
 private:
+    static constexpr size_t flushBytes = 1 << 20;
+
+    void flush()
+    {
+        if (stream != nullptr && ! bytes.empty())
+        {
+            failed = ! stream->write (bytes.data(), bytes.size()) || failed;
+            bytes.clear();
+        }
+    }
+
     std::string bytes;
+    juce::OutputStream* stream = nullptr;
+    bool failed = false;
 };
 
 // The length of the valid UTF-8 sequence starting at `p` (at most `available`
@@ -204,13 +233,56 @@ juce::String sizeText (juce::int64 bytes)
     return oneDecimalText ((double) bytes / 1048576.0) + " MB";
 }
 
-// The vertical position 0 (top) to 90 (bottom) of an envelope value; a NaN
-// from a float file sits on the axis rather than reaching the path as "nan".
-double waveY (float value, double scale) noexcept
+// The vertical position of an envelope value in tenths, 0 (top) to 900
+// (bottom); a NaN from a float file sits on the axis rather than reaching the
+// path as "nan".
+int waveTenths (float value, double scale) noexcept
 {
     const auto scaled = (double) value * scale;
-    return 45.0 - (std::isnan (scaled) ? 0.0 : juce::jlimit (-1.0, 1.0, scaled)) * 45.0;
+    const auto clamped = std::isnan (scaled) ? 0.0 : juce::jlimit (-1.0, 1.0, scaled);
+    return (int) (450.0 - clamped * 450.0 + 0.5);
 }
+
+// Writers of the outline's numbers straight into a buffer: a report holds
+// millions of them, and general number formatting would dominate its cost.
+void putUnsigned (char*& out, unsigned value) noexcept
+{
+    char digits[10];
+    int count = 0;
+
+    do
+    {
+        digits[count++] = (char) ('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+
+    while (count > 0)
+        *out++ = digits[--count];
+}
+
+void putTenths (char*& out, int tenths) noexcept
+{
+    putUnsigned (out, (unsigned) (tenths / 10));
+    *out++ = '.';
+    *out++ = (char) ('0' + tenths % 10);
+}
+
+// "L<from> <y> L<to> <y> ": one flat step of the outline.
+void putStep (char*& out, int from, int to, int tenths) noexcept
+{
+    *out++ = 'L';
+    putUnsigned (out, (unsigned) from);
+    *out++ = ' ';
+    putTenths (out, tenths);
+    *out++ = ' ';
+    *out++ = 'L';
+    putUnsigned (out, (unsigned) to);
+    *out++ = ' ';
+    putTenths (out, tenths);
+    *out++ = ' ';
+}
+
+constexpr size_t maxStepBytes = 24; // "L20000 90.0 L20000 90.0 "
 
 void appendWaveformSvg (Page& page, const WaveformEnvelope& envelope, const juce::String& id, DeliverableKind kind)
 {
@@ -225,45 +297,38 @@ void appendWaveformSvg (Page& page, const WaveformEnvelope& envelope, const juce
     const auto scale = envelope.peak > 0.0f && std::isfinite (envelope.peak) ? 0.92 / (double) envelope.peak : 0.0;
     const auto colours = coloursFor (kind);
 
+    // The top outline is drawn twice (filled with the bottom, then stroked).
+    std::string top ((size_t) buckets * maxStepBytes + 16, '\0');
+    auto* out = top.data();
+    *out++ = 'M';
+    *out++ = '0';
+    *out++ = ' ';
+    putTenths (out, waveTenths (envelope.maxs[0], scale));
+    *out++ = ' ';
+
+    for (int j = 0; j < buckets; ++j)
+        putStep (out, j, j + 1, waveTenths (envelope.maxs[(size_t) j], scale));
+
+    top.resize ((size_t) (out - top.data()));
+
+    std::string bottom ((size_t) buckets * maxStepBytes, '\0');
+    out = bottom.data();
+
+    for (int k = buckets - 1; k >= 0; --k)
+        putStep (out, k + 1, k, waveTenths (envelope.mins[(size_t) k], scale));
+
+    bottom.resize ((size_t) (out - bottom.data()));
+
     page << "<svg class=\"wave\" viewBox=\"0 0 " << buckets << " 90\" preserveAspectRatio=\"none\" role=\"img\" aria-label=\"waveform\">\n";
     page << "  <defs><linearGradient id=\"grad";
     page.text (id);
     page << "\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0%\" stop-color=\"#" << hexColour (colours.base)
          << "\"/><stop offset=\"100%\" stop-color=\"#" << hexColour (colours.dark) << "\"/></linearGradient></defs>\n";
     page << "  <line x1=\"0\" y1=\"45.0\" x2=\"" << buckets << "\" y2=\"45.0\" class=\"wave-axis\"/>\n";
-
-    const auto topOutline = [&]
-    {
-        page << "M0 ";
-        page.oneDecimal (waveY (envelope.maxs[0], scale)) << ' ';
-
-        for (int j = 0; j < buckets; ++j)
-        {
-            const auto y = waveY (envelope.maxs[(size_t) j], scale);
-            page << 'L' << j << ' ';
-            page.oneDecimal (y) << " L" << (j + 1) << ' ';
-            page.oneDecimal (y) << ' ';
-        }
-    };
-
-    page << "  <path d=\"";
-    topOutline();
-
-    for (int k = buckets - 1; k >= 0; --k)
-    {
-        const auto y = waveY (envelope.mins[(size_t) k], scale);
-        page << 'L' << (k + 1) << ' ';
-        page.oneDecimal (y) << " L" << k << ' ';
-        page.oneDecimal (y) << ' ';
-    }
-
-    page << "Z\" fill=\"url(#grad";
+    page << "  <path d=\"" << top << bottom << "Z\" fill=\"url(#grad";
     page.text (id);
     page << ")\" opacity=\"0.85\"/>\n";
-
-    page << "  <path d=\"";
-    topOutline();
-    page << "\" fill=\"none\" stroke=\"#" << hexColour (colours.light) << "\" stroke-width=\"1\"/>\n";
+    page << "  <path d=\"" << top << "\" fill=\"none\" stroke=\"#" << hexColour (colours.light) << "\" stroke-width=\"1\"/>\n";
     page << "</svg>\n";
 }
 
@@ -451,6 +516,7 @@ void appendWrittenFiles (Page& page, const RenderReport& report, int cueIndex, c
         }
 
         page << "</div>\n";
+        page.flushIfLarge();
         ++fileIndex;
     }
 }
@@ -577,6 +643,7 @@ main { padding: 0 28px 48px; }
 .tabs button { background: none; border: 0; border-bottom: 3px solid transparent; color: var(--muted); font: inherit;
                padding: 8px 14px; cursor: pointer; border-radius: 4px 4px 0 0; }
 .tabs button:hover { background: var(--raised); }
+.tabs button:focus-visible { outline: 2px solid var(--accent); outline-offset: -2px; }
 .tabs button[aria-selected="true"] { color: var(--text); background: var(--raised); border-bottom-color: var(--accent); }
 .tabs button.has-problem { color: var(--bad); }
 .tabs button.has-problem::before { content: "\25CF"; margin-right: 6px; }
@@ -706,7 +773,10 @@ void appendPage (Page& page, const BatchReport& batch, const HtmlReportOptions& 
     page << "</div>\n";
 
     for (int i = 0; i < cueCount; ++i)
+    {
         renderCue (page, batch.reports[(size_t) i], i, options);
+        page.flushIfLarge();
+    }
 
     if (! batch.runErrors.isEmpty())
     {
@@ -757,7 +827,14 @@ juce::String HtmlReport::suggestedFileName (const BatchReport& batch)
 
 bool HtmlReport::write (const BatchReport& batch, const juce::File& target, juce::String& error, const HtmlReportOptions& options)
 {
-    return fs::writeTextAtomically (target, generate (batch, options), error);
+    // The page streams into the file as it is made: a large report never has
+    // to be held whole.
+    return fs::writeAtomically (target, [&] (juce::OutputStream& stream)
+    {
+        Page page (0, &stream);
+        appendPage (page, batch, options);
+        return page.finish();
+    }, error);
 }
 
 } // namespace brenlow

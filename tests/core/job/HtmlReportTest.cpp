@@ -79,6 +79,15 @@ BatchReport batchOf (std::vector<RenderReport> cues)
     return batch;
 }
 
+WaveformEnvelope envelopeOf (std::vector<float> mins, std::vector<float> maxs, float peak)
+{
+    WaveformEnvelope envelope;
+    envelope.mins = std::move (mins);
+    envelope.maxs = std::move (maxs);
+    envelope.peak = peak;
+    return envelope;
+}
+
 HtmlReportOptions withoutExtras()
 {
     HtmlReportOptions options;
@@ -203,10 +212,8 @@ TEST (HtmlReportEscape, HostileNamesNeverBreakOutOfThePage)
 TEST (HtmlReportWaveform, TwoBucketsGiveTheOutlineFilledAndStroked)
 {
     const ScopedColours colours (DeliverableKind::stem, { 0xff8fbf6b, 0x804d7a3a, 0x00dff0cf });
-    WaveformEnvelope envelope;
-    envelope.maxs = { 0.5f, 0.2f };
-    envelope.mins = { -0.4f, -0.92f };
-    envelope.peak = 0.92f; // scale 1: a value v lands at 45 - 45 v, the peak at 0.92 of the half height
+    // Scale 1: a value v lands at 45 - 45 v, the peak at 0.92 of the half height.
+    const auto envelope = envelopeOf ({ -0.4f, -0.92f }, { 0.5f, 0.2f }, 0.92f);
 
     const juce::String expected =
         "<svg class=\"wave\" viewBox=\"0 0 2 90\" preserveAspectRatio=\"none\" role=\"img\" aria-label=\"waveform\">\n"
@@ -224,24 +231,16 @@ TEST (HtmlReportWaveform, EdgeCases)
 {
     EXPECT_EQ (HtmlReport::waveformSvg ({}, "0_0", DeliverableKind::fullMix), "<div class=\"wave-empty\">no waveform</div>\n");
 
-    WaveformEnvelope one;
-    one.mins = { -0.1f };
-    one.maxs = { 0.1f };
-    one.peak = 0.1f;
-    const auto single = HtmlReport::waveformSvg (one, "0_0", DeliverableKind::stem);
+    const auto single = HtmlReport::waveformSvg (envelopeOf ({ -0.1f }, { 0.1f }, 0.1f), "0_0", DeliverableKind::stem);
     EXPECT_TRUE (single.contains ("viewBox=\"0 0 1 90\"")) << single;
     EXPECT_TRUE (single.contains ("M0 3.6 L0 3.6 L1 3.6 L1 86.4 L0 86.4 Z")) << single; // scaled to 0.92 of the height
 
-    WaveformEnvelope silent;
-    silent.mins = { 0.0f, 0.0f, 0.0f };
-    silent.maxs = { 0.0f, 0.0f, 0.0f };
+    const auto silent = envelopeOf ({ 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f }, 0.0f);
     EXPECT_TRUE (HtmlReport::waveformSvg (silent, "1_2", DeliverableKind::stem).contains ("M0 45.0 L0 45.0 L1 45.0 L1 45.0 L2 45.0 L2 45.0 L3 45.0 "));
 
     // A float file can hold NaN and infinities; they must not reach the path.
-    WaveformEnvelope broken;
-    broken.mins = { -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
-    broken.maxs = { std::numeric_limits<float>::quiet_NaN(), 0.5f };
-    broken.peak = 0.5f;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto broken = envelopeOf ({ -std::numeric_limits<float>::infinity(), nan }, { nan, 0.5f }, 0.5f);
     const auto svg = HtmlReport::waveformSvg (broken, "0_1", DeliverableKind::stem);
     EXPECT_FALSE (svg.containsIgnoreCase ("nan")) << svg;
     EXPECT_FALSE (svg.containsIgnoreCase ("inf")) << svg;
@@ -251,10 +250,7 @@ TEST (HtmlReportWaveform, EdgeCases)
 TEST (HtmlReportWaveform, EachKindTakesItsCurrentColours)
 {
     const ScopedColours mix (DeliverableKind::fullMix, { 0xff00a0ff, 0xff000001, 0xffABCDEF });
-    WaveformEnvelope envelope;
-    envelope.mins = { -0.5f };
-    envelope.maxs = { 0.5f };
-    envelope.peak = 0.5f;
+    const auto envelope = envelopeOf ({ -0.5f }, { 0.5f }, 0.5f);
 
     const auto svg = HtmlReport::waveformSvg (envelope, "0_0", DeliverableKind::fullMix);
     EXPECT_TRUE (svg.contains ("stop-color=\"#00a0ff\"/><stop offset=\"100%\" stop-color=\"#000001\"")) << svg;
@@ -577,13 +573,25 @@ TEST (HtmlReportFile, WriteReplacesTheTargetOnlyWhenComplete)
     const auto target = temp.child ("report.html");
     ASSERT_TRUE (target.replaceWithText ("old report"));
 
+    HtmlReportOptions withoutLog; // each cue's log carries the time too
+    withoutLog.includeTextLog = false;
+
     juce::String error;
-    ASSERT_TRUE (HtmlReport::write (batch, target, error)) << error;
+    ASSERT_TRUE (HtmlReport::write (batch, target, error, withoutLog)) << error;
     const auto written = target.loadFileAsString();
     EXPECT_TRUE (written.startsWith ("<!doctype html>") && written.endsWith ("</html>\n"));
     EXPECT_EQ (occurrences (written, "<section class=\"panel\""), 4);
     EXPECT_EQ (occurrences (written, "<svg class=\"wave\""), 15);
     EXPECT_EQ (temp.listAll(), juce::StringArray { "report.html" }); // no temporary file left behind
+
+    // What is written is the generated page, whatever pieces it went out in
+    // (only the time in the header may differ).
+    const auto withoutTime = [] (const juce::String& page)
+    {
+        const auto from = page.indexOf ("<div class=\"sub\">");
+        return page.substring (0, from) + page.substring (page.indexOf (from, "</div>"));
+    };
+    EXPECT_EQ (withoutTime (written), withoutTime (HtmlReport::generate (batch, withoutLog)));
 
     // A folder in the way of the target, and a parent that is a file.
     const auto folder = temp.child ("taken.html");
@@ -599,4 +607,15 @@ TEST (HtmlReportFile, WriteReplacesTheTargetOnlyWhenComplete)
 
     EXPECT_TRUE (folder.getChildFile ("inside.txt").existsAsFile());
     EXPECT_EQ (target.loadFileAsString(), written);
+
+    // The disk fills up half-way through the page: the old report stays.
+    {
+        const test::ScopedFileSizeLimit limit (200000);
+        error.clear();
+        EXPECT_FALSE (HtmlReport::write (batch, target, error));
+        EXPECT_EQ (error, "Writing failed, the disk may be full.");
+    }
+
+    EXPECT_EQ (target.loadFileAsString(), written);
+    EXPECT_EQ (temp.listAll(), (juce::StringArray { "report.html", "taken.html", "taken.html/inside.txt" }));
 }

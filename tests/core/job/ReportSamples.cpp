@@ -159,7 +159,7 @@ BatchReport realisticDelivery()
     hostile.frames = 1440000;
     setLevels (hostile, -12.0, -0.6);
     hostile.stems = { stem (1, "Keys & \"Pads\"", 2, -14.0, -0.6) };
-    hostile.writtenFiles = { written (hostile.outputFolder, "4M01_<b>Keys</b>.wav", DeliverableKind::stem, 1023, 0.2f, 13),
+    hostile.writtenFiles = { written (hostile.outputFolder, "4M01_<i>Keys<i> & \"Pads\".wav", DeliverableKind::stem, 1023, 0.2f, 13),
                              written (hostile.outputFolder, "4M01_Full Mix.wav", DeliverableKind::fullMix, 1024, 0.25f, 14) };
     hostile.check.status = NullTest::Status::passed;
     hostile.check.message = "The stems add up to the full mix.";
