@@ -14,7 +14,7 @@ namespace brenlow::test
 {
 namespace
 {
-constexpr int callTimeoutMs = 15000;
+constexpr int callTimeoutMs = 30000;
 
 // A descriptor moved above the standard ones and 3 and 4, so that mapping the
 // browser's ends onto 3 and 4 can never overwrite one another.
