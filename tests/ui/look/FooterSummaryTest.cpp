@@ -81,6 +81,7 @@ TEST (FooterSummary, SettingTheSameGroupsDoesNotRepaint)
     test::PaintCounting<FooterSummary> footer;
     footer.setGroups ({ { FooterSummary::tracks, "3 tracks" } });
     test::ScopedWindow shown (footer, { 100, 100, 600, 24 });
+    test::settlePaints (footer);
 
     auto before = footer.paints;
     footer.setGroups ({ { FooterSummary::tracks, "3 tracks" } });
@@ -88,13 +89,12 @@ TEST (FooterSummary, SettingTheSameGroupsDoesNotRepaint)
     EXPECT_EQ (footer.paints, before);
 
     footer.setGroups ({ { FooterSummary::tracks, "4 tracks" } });
-    test::pump (80);
-    EXPECT_GT (footer.paints, before);
+    EXPECT_TRUE (test::pumpUntil ([&] { return footer.paints > before; }));
 
+    test::settlePaints (footer);
     before = footer.paints;
     footer.setGroups ({ { FooterSummary::levels, "4 tracks" } });
-    test::pump (80);
-    EXPECT_GT (footer.paints, before);
+    EXPECT_TRUE (test::pumpUntil ([&] { return footer.paints > before; }));
 }
 
 TEST (FooterSummary, OnlyTheDestinationTakesClicks)

@@ -133,22 +133,24 @@ TEST (StepBar, RepaintsOnlyOnChange)
 {
     test::PaintCounting<StepBar> bar;
     test::ScopedWindow shown (bar, { 50, 50, 500, 60 });
-    test::pump (50);
 
-    const auto paintsAfter = [&] (const std::function<void()>& change) {
+    // Whether the change brings a repaint within a second: on a busy machine
+    // a repaint can be late, so each change starts from a settled window and
+    // waits for the repaint rather than for a fixed time.
+    const auto repaints = [&] (const std::function<void()>& change) {
+        test::settlePaints (bar);
         const auto before = bar.paints;
         change();
-        test::pump (60);
-        return bar.paints - before;
+        return test::pumpUntil ([&] { return bar.paints > before; }, 1000);
     };
-    EXPECT_EQ (paintsAfter ([&] { bar.setCurrentPage (Page::importFiles); }), 0);
-    EXPECT_GT (paintsAfter ([&] { bar.setCurrentPage (Page::report); }), 0);
-    EXPECT_EQ (paintsAfter ([&] { bar.setStepEnabled (Page::review, true); }), 0);
-    EXPECT_EQ (paintsAfter ([&] { bar.setStepEnabled (static_cast<Page> (7), false); }), 0);
-    EXPECT_GT (paintsAfter ([&] { bar.setStepEnabled (Page::review, false); }), 0);
+    EXPECT_FALSE (repaints ([&] { bar.setCurrentPage (Page::importFiles); }));
+    EXPECT_TRUE (repaints ([&] { bar.setCurrentPage (Page::report); }));
+    EXPECT_FALSE (repaints ([&] { bar.setStepEnabled (Page::review, true); }));
+    EXPECT_FALSE (repaints ([&] { bar.setStepEnabled (static_cast<Page> (7), false); }));
+    EXPECT_TRUE (repaints ([&] { bar.setStepEnabled (Page::review, false); }));
     EXPECT_FALSE (bar.isStepEnabled (Page::review));
-    EXPECT_GT (paintsAfter ([&] { bar.mouseMove (mouseAt (bar, { 10, 10 })); }), 0);
-    EXPECT_EQ (paintsAfter ([&] { bar.mouseMove (mouseAt (bar, { 20, 10 })); }), 0); // same tab
+    EXPECT_TRUE (repaints ([&] { bar.mouseMove (mouseAt (bar, { 10, 10 })); }));
+    EXPECT_FALSE (repaints ([&] { bar.mouseMove (mouseAt (bar, { 20, 10 })); })); // same tab
 }
 
 TEST (StepBar, HoverHighlightsEnabledTabsAndClearsOnExit)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace brenlow::ui::test
 {
 
@@ -21,6 +23,11 @@ struct ScopedDefaultPalette
 
 // Runs the message loop for a while, so windows paint and timers fire.
 void pump (int milliseconds = 60);
+
+// Runs the message loop until the condition holds or the time is up; true
+// when it held. For waiting on something that must happen, however busy the
+// machine.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
 
 // The component drawn into an image of its size.
 juce::Image snapshot (juce::Component& component);
@@ -56,6 +63,22 @@ struct PaintCounting : ComponentType
     }
     int paints = 0;
 };
+
+// Runs the message loop until the component has painted and then stayed
+// unpainted for a while (at most a few seconds), so a count taken after it
+// is not disturbed by a window's first exposure arriving late on a busy
+// machine.
+template <typename ComponentType>
+void settlePaints (PaintCounting<ComponentType>& component)
+{
+    int quietSlices = 0;
+    for (int slice = 0; slice < 60 && (component.paints == 0 || quietSlices < 4); ++slice)
+    {
+        const auto before = component.paints;
+        pump (50);
+        quietSlices = component.paints == before ? quietSlices + 1 : 0;
+    }
+}
 
 // The folder beside the test executable that screenshots go into.
 juce::File screenshotFolder();
