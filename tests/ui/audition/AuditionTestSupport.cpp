@@ -1,0 +1,83 @@
+#include "AuditionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace brenlow::test
+{
+
+void writeWav (const juce::File& file, double rate, int channels, juce::int64 frames, const Signal& signal, int bits)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    ASSERT_NE (stream, nullptr);
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), rate, (unsigned int) channels, bits, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release(); // the writer owns it now
+
+    constexpr int blockFrames = 16384;
+    juce::AudioBuffer<float> block (channels, blockFrames);
+
+    for (juce::int64 done = 0; done < frames;)
+    {
+        const int count = (int) std::min ((juce::int64) blockFrames, frames - done);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* samples = block.getWritePointer (c);
+            for (int i = 0; i < count; ++i)
+                samples[i] = signal (c, done + i);
+        }
+
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (block, 0, count));
+        done += count;
+    }
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    return true;
+}
+
+bool waitForLoad (const ui::PreviewEngine& engine, int timeoutMs)
+{
+    return pumpUntil ([&] { return ! engine.isLoading() && engine.getLoadProgress() >= 1.0f; }, timeoutMs);
+}
+
+juce::AudioBuffer<float> pull (ui::PreviewEngine& engine, int frames, int blockSize, int channels)
+{
+    juce::AudioBuffer<float> result (channels, frames);
+    result.clear();
+    juce::AudioBuffer<float> block (channels, blockSize);
+
+    for (int done = 0; done < frames;)
+    {
+        const int count = std::min (blockSize, frames - done);
+        // Pre-filled with a constant: the engine must overwrite the region it is given.
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.25f, blockSize);
+
+        engine.getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, count));
+
+        for (int c = 0; c < channels; ++c)
+            result.copyFrom (c, done, block, c, 0, count);
+
+        done += count;
+    }
+
+    return result;
+}
+
+} // namespace brenlow::test

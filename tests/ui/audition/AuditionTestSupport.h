@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/PreviewEngine.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+
+namespace brenlow::test
+{
+
+// Sample `frame` of `channel` of a test signal.
+using Signal = std::function<float (int channel, juce::int64 frame)>;
+
+// Writes a WAV file (32-bit float unless `bits` says otherwise) holding the signal.
+void writeWav (const juce::File& file, double rate, int channels, juce::int64 frames, const Signal& signal,
+               int bits = 32);
+
+// Runs the message loop until the condition holds or `timeoutMs` passes;
+// false on the timeout.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// Waits until the engine's loader has finished with the request: the whole
+// window is in, or the load failed.
+bool waitForLoad (const ui::PreviewEngine& engine, int timeoutMs = 20000);
+
+// Pulls `frames` frames from the engine in blocks of `blockSize`, as an
+// output device would, into a stereo buffer.
+juce::AudioBuffer<float> pull (ui::PreviewEngine& engine, int frames, int blockSize = 512, int channels = 2);
+
+} // namespace brenlow::test
