@@ -17,7 +17,13 @@ namespace brenlow
 class AudioFileReader::WatchedStream : public juce::InputStream
 {
 public:
-    explicit WatchedStream (std::unique_ptr<juce::FileInputStream> fileStream) : source (std::move (fileStream)) {}
+    // The file is read through a large buffer: the framework's readers ask
+    // for a few kilobytes at a time, and one system call per few kilobytes
+    // costs more than decoding them.
+    explicit WatchedStream (std::unique_ptr<juce::FileInputStream> fileStream)
+        : source (std::make_unique<juce::BufferedInputStream> (fileStream.release(), bufferBytes, true))
+    {
+    }
 
     void resetCounts() noexcept { shortReads = endsFound = 0; }
 
@@ -53,7 +59,9 @@ public:
     }
 
 private:
-    std::unique_ptr<juce::FileInputStream> source;
+    static constexpr int bufferBytes = 1 << 20;
+
+    std::unique_ptr<juce::InputStream> source;
     int shortReads = 0;
     int endsFound = 0;
 };

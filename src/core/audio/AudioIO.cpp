@@ -1,6 +1,7 @@
 #include "core/audio/AudioIO.h"
 
 #include "core/audio/AudioFileReader.h"
+#include "core/audio/LargePages.h"
 #include "core/audio/MemoryBudget.h"
 #include "core/audio/Resampler.h"
 
@@ -145,19 +146,26 @@ std::unique_ptr<AudioFileReader> openChecked (const juce::File& file, juce::Stri
 // more data than the file holds fails at its first missing block without the
 // whole claimed size ever being touched.
 bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
-                 juce::AudioBuffer<double>& result, juce::String& error)
+                 juce::AudioBuffer<double>& result, juce::String& error, const AudioIO::StopQuery& shouldStop)
 {
     const int channels = (int) reader.info().numChannels;
     const int blockFrames = reader.blockFrames();
 
     try
     {
-        result.setSize (channels, frames);
+        result.setSize (channels, frames, false, false, true);
+        memory::preferLargePages (result);
         juce::AudioBuffer<float> block (channels, std::min (frames, blockFrames));
 
         for (int done = 0; done < frames;)
         {
             const int count = std::min (blockFrames, frames - done);
+
+            if (shouldStop && shouldStop())
+            {
+                error = AudioIO::stoppedMessage();
+                return false;
+            }
 
             if (! reader.read (block.getArrayOfWritePointers(), channels, startFrame + done, count))
             {
@@ -211,7 +219,8 @@ bool checkReadSize (int channels, juce::int64 frames, juce::int64 convertedFrame
 // Reads a checked stretch of the file and converts it to `targetRate` when
 // that differs from the file's rate.
 bool readAndConvert (AudioFileReader& reader, juce::int64 startFrame, juce::int64 frames, double targetRate,
-                     juce::int64 frameLimit, juce::AudioBuffer<double>& buffer, juce::String& error)
+                     juce::int64 frameLimit, juce::AudioBuffer<double>& buffer, juce::String& error,
+                     const AudioIO::StopQuery& shouldStop = {}, bool reuseBuffer = false)
 {
     const double fileRate = reader.info().sampleRate;
     const int channels = (int) reader.info().numChannels;
@@ -223,12 +232,21 @@ bool readAndConvert (AudioFileReader& reader, juce::int64 startFrame, juce::int6
 
     juce::AudioBuffer<double> samples;
 
-    if (! readFrames (reader, startFrame, (int) frames, samples, error))
+    if (reuseBuffer)
+        samples = std::move (buffer);
+
+    if (! readFrames (reader, startFrame, (int) frames, samples, error, shouldStop))
         return false;
 
     if (converting)
     {
-        auto converted = SincResampler::resample (samples, fileRate, targetRate);
+        auto converted = SincResampler::resample (samples, fileRate, targetRate, shouldStop);
+
+        if (shouldStop && shouldStop())
+        {
+            error = AudioIO::stoppedMessage();
+            return false;
+        }
 
         // The length was checked above, so an empty result means the
         // conversion could not get its memory.
@@ -306,7 +324,19 @@ bool AudioIO::readInfo (const juce::File& file, AudioFileInfo& info, juce::Strin
 }
 
 bool AudioIO::readFile (const juce::File& file, double targetRate, juce::AudioBuffer<double>& buffer,
-                        juce::String& error, juce::int64 maxFrames)
+                        juce::String& error, juce::int64 maxFrames, const StopQuery& shouldStop)
+{
+    juce::AudioBuffer<double> result;
+
+    if (! readFileInto (file, targetRate, result, error, maxFrames, shouldStop))
+        return false;
+
+    buffer = std::move (result);
+    return true;
+}
+
+bool AudioIO::readFileInto (const juce::File& file, double targetRate, juce::AudioBuffer<double>& buffer,
+                            juce::String& error, juce::int64 maxFrames, const StopQuery& shouldStop)
 {
     error.clear();
     jassert (maxFrames <= largestBufferFrames);
@@ -324,7 +354,7 @@ bool AudioIO::readFile (const juce::File& file, double targetRate, juce::AudioBu
         return false;
     }
 
-    return readAndConvert (*reader, 0, frames, targetRate, frameLimit, buffer, error);
+    return readAndConvert (*reader, 0, frames, targetRate, frameLimit, buffer, error, shouldStop, true);
 }
 
 bool AudioIO::readFileSegment (const juce::File& file, double targetRate, double startSeconds,
@@ -361,9 +391,10 @@ bool AudioIO::readFileSegment (const juce::File& file, double targetRate, double
     return readAndConvert (*reader, startFrame, frames, targetRate, largestBufferFrames, buffer, error);
 }
 
-bool AudioIO::readForVerification (const juce::File& file, juce::AudioBuffer<double>& buffer, juce::String& error)
+bool AudioIO::readForVerification (const juce::File& file, juce::AudioBuffer<double>& buffer, juce::String& error,
+                                   const StopQuery& shouldStop)
 {
-    return readFile (file, 0.0, buffer, error, maxFramesPerRead);
+    return readFile (file, 0.0, buffer, error, maxFramesPerRead, shouldStop);
 }
 
 } // namespace brenlow

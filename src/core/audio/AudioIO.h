@@ -5,6 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+
 namespace brenlow
 {
 
@@ -21,6 +23,11 @@ public:
 
     // The frame cap every whole-file read uses.
     static constexpr juce::int64 maxFramesPerRead = 1000000000;
+
+    // Asked between blocks of a long read or conversion; true gives up, with
+    // stoppedMessage() in the error.
+    using StopQuery = std::function<bool()>;
+    static juce::String stoppedMessage() { return "The read was stopped before it finished."; }
 
     // Built on first use and kept until the program ends.
     static juce::AudioFormatManager& formatManager();
@@ -42,7 +49,15 @@ public:
     // `maxFrames` is the most frames the file may hold, and also bounds the
     // converted length.
     static bool readFile (const juce::File& file, double targetRate, juce::AudioBuffer<double>& buffer,
-                          juce::String& error, juce::int64 maxFrames = maxFramesPerRead);
+                          juce::String& error, juce::int64 maxFrames = maxFramesPerRead,
+                          const StopQuery& shouldStop = {});
+
+    // readFile for a caller that reads many files in a row: the buffer's
+    // memory is reused when it is large enough, which spares the system
+    // handing out and clearing fresh memory for every file. On failure the
+    // buffer's content is unspecified.
+    static bool readFileInto (const juce::File& file, double targetRate, juce::AudioBuffer<double>& buffer,
+                              juce::String& error, juce::int64 maxFrames, const StopQuery& shouldStop);
 
     // Reads a time range measured at the file's own rate; a length of 0 or
     // below reads to the end.
@@ -50,7 +65,8 @@ public:
                                  double lengthSeconds, juce::AudioBuffer<double>& buffer, juce::String& error);
 
     // The whole file at its own rate, as written.
-    static bool readForVerification (const juce::File& file, juce::AudioBuffer<double>& buffer, juce::String& error);
+    static bool readForVerification (const juce::File& file, juce::AudioBuffer<double>& buffer, juce::String& error,
+                                     const StopQuery& shouldStop = {});
 };
 
 } // namespace brenlow

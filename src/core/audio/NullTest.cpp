@@ -135,8 +135,17 @@ NullTest::Result NullTest::compare (const juce::AudioBuffer<double>& stemSum, co
     return result;
 }
 
-NullTest::Result NullTest::compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb)
+NullTest::Result NullTest::compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb,
+                                         const std::function<bool()>& shouldStop)
 {
+    const auto stopped = [&] {
+        Result result;
+        result.status = Status::skipped;
+        result.toleranceDb = toleranceDb;
+        result.message = "The check was stopped before it finished.";
+        return result;
+    };
+
     if (stemFiles.empty())
     {
         Result result;
@@ -149,8 +158,8 @@ NullTest::Result NullTest::compareFiles (const std::vector<juce::File>& stemFile
     juce::AudioBuffer<double> mix;
     juce::String error;
 
-    if (! AudioIO::readForVerification (mixFile, mix, error))
-        return failedBeforeComparing (toleranceDb, "Could not read the exported full mix back: " + error);
+    if (! AudioIO::readForVerification (mixFile, mix, error, shouldStop))
+        return (shouldStop && shouldStop()) ? stopped() : failedBeforeComparing (toleranceDb, "Could not read the exported full mix back: " + error);
 
     // Only the mix, the running sum and the stem being added are held at once.
     juce::AudioBuffer<double> sum;
@@ -163,8 +172,9 @@ NullTest::Result NullTest::compareFiles (const std::vector<juce::File>& stemFile
 
     for (const auto& file : stemFiles)
     {
-        if (! AudioIO::readForVerification (file, stem, error))
-            return failedBeforeComparing (toleranceDb, "Could not read '" + file.getFileName() + "' back: " + error);
+        // One stem buffer serves every file in turn.
+        if (! AudioIO::readFileInto (file, 0.0, stem, error, AudioIO::maxFramesPerRead, shouldStop))
+            return (shouldStop && shouldStop()) ? stopped() : failedBeforeComparing (toleranceDb, "Could not read '" + file.getFileName() + "' back: " + error);
 
         if (stem.getNumSamples() > mix.getNumSamples())
             return failedBeforeComparing (toleranceDb, "'" + file.getFileName() + "' is longer than the exported full mix.");

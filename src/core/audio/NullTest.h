@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace brenlow
@@ -48,7 +49,10 @@ public:
 
     // Reads the written stems back one at a time, adds them up (a mono stem
     // feeds every channel) and compares the sum against the written mix.
-    static Result compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb);
+    // `shouldStop`, when set, is asked between blocks of the reads; a stopped
+    // comparison comes back skipped.
+    static Result compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb,
+                                const std::function<bool()>& shouldStop = {});
 };
 
 } // namespace brenlow

@@ -1,5 +1,7 @@
 #include "core/audio/Resampler.h"
 
+#include "core/audio/LargePages.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -198,12 +200,21 @@ double SincResampler::interpolateAt (const double* input, juce::int64 inputFrame
 void SincResampler::processChannel (const double* input, juce::int64 inputFrames,
                                     double* output, juce::int64 outputFrames) const noexcept
 {
-    if (output == nullptr || outputFrames <= 0)
+    processRange (input, inputFrames, output, outputFrames, 0, outputFrames);
+}
+
+void SincResampler::processRange (const double* input, juce::int64 inputFrames, double* output,
+                                  juce::int64 outputFrames, juce::int64 begin, juce::int64 end) const noexcept
+{
+    begin = std::max<juce::int64> (0, begin);
+    end = std::min (end, outputFrames);
+
+    if (output == nullptr || outputFrames <= 0 || begin >= end)
         return;
 
     if (input == nullptr || inputFrames < 1)
     {
-        std::fill (output, output + outputFrames, 0.0);
+        std::fill (output + begin, output + end, 0.0);
         return;
     }
 
@@ -229,10 +240,10 @@ void SincResampler::processChannel (const double* input, juce::int64 inputFrames
     // Between these indices the whole kernel lies inside the input, so the
     // loop needs no bounds checks; the few samples at either end take the
     // checked path.
-    const auto fullStart = firstIndexFrom ((juce::int64) halfTaps - 1);
-    const auto fullEnd = std::max (fullStart, firstIndexFrom (inputFrames - halfTaps));
+    const auto fullStart = std::clamp (firstIndexFrom ((juce::int64) halfTaps - 1), begin, end);
+    const auto fullEnd = std::clamp (std::max (fullStart, firstIndexFrom (inputFrames - halfTaps)), fullStart, end);
 
-    for (juce::int64 i = 0; i < fullStart; ++i)
+    for (juce::int64 i = begin; i < fullStart; ++i)
         output[i] = interpolateAt (input, inputFrames, (double) i * step);
 
     const double* coefficients = table.data();
@@ -251,12 +262,13 @@ void SincResampler::processChannel (const double* input, juce::int64 inputFrames
         output[i] = blendedDot (row, row + rowLength, input + (b + offset), rowLength, scaled - (double) r);
     }
 
-    for (juce::int64 i = fullEnd; i < outputFrames; ++i)
+    for (juce::int64 i = fullEnd; i < end; ++i)
         output[i] = interpolateAt (input, inputFrames, (double) i * step);
 }
 
 juce::AudioBuffer<double> SincResampler::resample (const juce::AudioBuffer<double>& input,
-                                                   double sourceRate, double targetRate)
+                                                   double sourceRate, double targetRate,
+                                                   const std::function<bool()>& shouldStop)
 {
     if (! (sourceRate > 0.0 && targetRate > 0.0) || input.getNumChannels() <= 0)
         return {};
@@ -277,11 +289,23 @@ juce::AudioBuffer<double> SincResampler::resample (const juce::AudioBuffer<doubl
         // fresh memory in one sweep is much cheaper than taking its page
         // faults one at a time inside the filter loop.
         juce::AudioBuffer<double> output (input.getNumChannels(), (int) outputFrames);
+        memory::preferLargePages (output);
         output.clear();
 
+        // Stretches of output between the stop tests: a few milliseconds each.
+        constexpr juce::int64 stretch = 1 << 16;
+
         for (int channel = 0; channel < input.getNumChannels(); ++channel)
-            resampler.processChannel (input.getReadPointer (channel), inputFrames,
-                                      output.getWritePointer (channel), outputFrames);
+        {
+            for (juce::int64 begin = 0; begin < outputFrames; begin += stretch)
+            {
+                if (shouldStop && shouldStop())
+                    return {};
+
+                resampler.processRange (input.getReadPointer (channel), inputFrames, output.getWritePointer (channel),
+                                        outputFrames, begin, begin + stretch);
+            }
+        }
 
         return output;
     }

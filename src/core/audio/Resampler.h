@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace brenlow
@@ -35,12 +36,20 @@ public:
     void processChannel (const double* input, juce::int64 inputFrames,
                          double* output, juce::int64 outputFrames) const noexcept;
 
+    // The output samples begin ... end - 1 of processChannel, exactly as it
+    // computes them; `output` points at the whole output of outputFrames.
+    void processRange (const double* input, juce::int64 inputFrames, double* output, juce::int64 outputFrames,
+                       juce::int64 begin, juce::int64 end) const noexcept;
+
     // Converts every channel with 32 taps a side and 1024 phases. Gives an
     // empty buffer for rates at or below 0, an input without channels, an
     // output longer than one buffer can hold, or a failed allocation; a copy
     // when the rates differ by less than 0.5 Hz.
+    // `shouldStop`, when set, is asked between stretches of output; a stop
+    // gives an empty buffer.
     static juce::AudioBuffer<double> resample (const juce::AudioBuffer<double>& input,
-                                               double sourceRate, double targetRate);
+                                               double sourceRate, double targetRate,
+                                               const std::function<bool()>& shouldStop = {});
 
     double getRatio() const noexcept { return ratio; }
     int getHalfTaps() const noexcept { return halfTaps; }

@@ -1,5 +1,7 @@
 #include "core/audio/Summing.h"
 
+#include "core/audio/LargePages.h"
+
 #include <algorithm>
 #include <new>
 
@@ -79,6 +81,7 @@ bool allocate (juce::AudioBuffer<double>& buffer, int channels, juce::int64 fram
     try
     {
         juce::AudioBuffer<double> sized (channels, (int) frames);
+        memory::preferLargePages (sized);
         sized.clear();
         buffer = std::move (sized);
     }

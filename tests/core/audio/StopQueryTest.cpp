@@ -1,0 +1,121 @@
+#include "core/audio/AudioIO.h"
+#include "core/audio/NullTest.h"
+#include "core/audio/Resampler.h"
+#include "support/TestSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace brenlow;
+using test::TempFolder;
+
+namespace
+{
+// A stereo 16-bit WAV of a slow ramp, long enough for several read blocks.
+juce::File writeRamp (const TempFolder& folder, const juce::String& name, int frames, double rate = 48000.0)
+{
+    const auto file = folder.child (name);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
+    juce::AudioBuffer<float> samples (2, frames);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < frames; ++i)
+            samples.setSample (ch, i, (float) std::sin (i * 0.001 + ch));
+    writer->writeFromAudioSampleBuffer (samples, 0, frames);
+    return file;
+}
+
+// Says stop on its n-th question and every one after.
+struct StopAfter
+{
+    int questions;
+    std::shared_ptr<int> asked = std::make_shared<int> (0);
+    bool operator()() const { return ++*asked >= questions; }
+};
+
+bool sameSamples (const juce::AudioBuffer<double>& a, const juce::AudioBuffer<double>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (double) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (ReadStopQuery, StopsBetweenBlocksAndLeavesTheBufferAlone)
+{
+    TempFolder folder;
+    const auto file = writeRamp (folder, "Long.wav", 300000);
+    juce::AudioBuffer<double> buffer (1, 7);
+    buffer.clear();
+    juce::String error;
+
+    const StopAfter stop { 3 };
+    EXPECT_FALSE (AudioIO::readFile (file, 0.0, buffer, error, AudioIO::maxFramesPerRead, stop));
+    EXPECT_EQ (error, AudioIO::stoppedMessage());
+    EXPECT_EQ (*stop.asked, 3);
+    EXPECT_EQ (buffer.getNumSamples(), 7);
+
+    // Converting: the resampler is stopped as well.
+    const StopAfter late { 8 };
+    EXPECT_FALSE (AudioIO::readFile (file, 44100.0, buffer, error, AudioIO::maxFramesPerRead, late));
+    EXPECT_EQ (error, AudioIO::stoppedMessage());
+    EXPECT_EQ (buffer.getNumSamples(), 7);
+}
+
+TEST (ReadStopQuery, ReadingIntoAReusedBufferGivesTheSameSamples)
+{
+    TempFolder folder;
+    const auto longFile = writeRamp (folder, "Long.wav", 150000);
+    const auto shortFile = writeRamp (folder, "Short.wav", 1000, 44100.0);
+    juce::String error;
+
+    for (const auto& [file, rate] : { std::pair<juce::File, double> { longFile, 0.0 }, { shortFile, 48000.0 }, { longFile, 44100.0 } })
+    {
+        juce::AudioBuffer<double> fresh, reused (2, 200000);
+        ASSERT_TRUE (AudioIO::readFile (file, rate, fresh, error)) << error;
+        ASSERT_TRUE (AudioIO::readFileInto (file, rate, reused, error, AudioIO::maxFramesPerRead, {})) << error;
+        EXPECT_TRUE (sameSamples (fresh, reused)) << file.getFileName() << " at " << rate;
+    }
+}
+
+TEST (ResamplerStopQuery, StretchesGiveTheSameSamplesAndAStopGivesNothing)
+{
+    juce::AudioBuffer<double> input (2, 200000);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (ch, i, std::sin (i * 0.01 * (ch + 1)));
+
+    const auto whole = SincResampler::resample (input, 48000.0, 44100.0);
+    const auto stretched = SincResampler::resample (input, 48000.0, 44100.0, [] { return false; });
+    EXPECT_TRUE (sameSamples (whole, stretched));
+
+    // The stretches match the whole channel computed in one call.
+    const SincResampler resampler (48000.0, 44100.0, 32, 1024);
+    std::vector<double> direct ((size_t) whole.getNumSamples());
+    resampler.processChannel (input.getReadPointer (1), input.getNumSamples(), direct.data(), (juce::int64) direct.size());
+    EXPECT_EQ (std::memcmp (direct.data(), whole.getReadPointer (1), direct.size() * sizeof (double)), 0);
+
+    const auto stopped = SincResampler::resample (input, 48000.0, 44100.0, StopAfter { 2 });
+    EXPECT_EQ (stopped.getNumChannels(), 0);
+}
+
+TEST (NullTestStopQuery, AStoppedComparisonIsSkipped)
+{
+    TempFolder folder;
+    const auto mix = writeRamp (folder, "Mix.wav", 300000);
+    const auto stem = writeRamp (folder, "Stem.wav", 300000);
+
+    const auto result = NullTest::compareFiles ({ stem }, mix, -90.0, StopAfter { 4 });
+    EXPECT_EQ (result.status, NullTest::Status::skipped);
+    EXPECT_EQ (result.message, "The check was stopped before it finished.");
+
+    const auto full = NullTest::compareFiles ({ stem }, mix, -90.0, [] { return false; });
+    EXPECT_EQ (full.status, NullTest::Status::passed); // one stem holding exactly the mix
+}
