@@ -1,0 +1,424 @@
+#include "core/job/DeliverableWriter.h"
+
+#include "core/audio/Resampler.h"
+#include "core/audio/WaveformData.h"
+#include "core/codec/EncoderFactory.h"
+#include "core/codec/FormatCapabilities.h"
+#include "core/fs/AtomicWrite.h"
+#include "core/fs/FileNameBuilder.h"
+#include "core/fs/SafePath.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+namespace brenlow
+{
+namespace
+{
+constexpr auto stopPollInterval = std::chrono::milliseconds (20);
+
+// Buckets of the waveform every written file carries for the reports.
+constexpr int envelopeBuckets = 1400;
+
+bool ratesDiffer (double a, double b) noexcept
+{
+    return std::abs (a - b) > 0.5;
+}
+} // namespace
+
+// One file on its way to disk: encoded on a worker into its temporary file,
+// committed by the writer's own thread.
+struct DeliverableWriter::QueuedFile
+{
+    std::shared_ptr<const juce::AudioBuffer<double>> audio;
+    // The deliverable at the project rate, whose envelope the first file of
+    // each deliverable computes for all of them.
+    std::shared_ptr<const juce::AudioBuffer<double>> envelopeSource;
+    std::shared_ptr<WaveformEnvelope> envelope;
+    double projectRate = 48000.0;
+    std::unique_ptr<AudioEncoder> encoder;
+    std::unique_ptr<fs::AtomicOutput> output;
+    EncoderSpec spec;
+    WrittenFile record;
+    WrittenFileOrigin origin;
+
+    std::mutex lock;
+    std::condition_variable doneChanged;
+    bool done = false;
+    bool ok = false;
+    juce::String error;
+
+    void markDone (bool success, const juce::String& sentence)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            ok = success;
+            error = sentence;
+            done = true;
+        }
+        doneChanged.notify_all();
+    }
+
+    // True once done; waits at most one poll interval.
+    bool waitBriefly()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        doneChanged.wait_for (guard, stopPollInterval, [this] { return done; });
+        return done;
+    }
+
+    bool isDone()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return done;
+    }
+};
+
+DeliverableWriter::DeliverableWriter (const RenderRequest& renderRequest, RenderReport& renderReport,
+                                      std::function<bool()> stopTest, int encoderThreads, int maxQueuedFiles)
+    : request (renderRequest),
+      report (renderReport),
+      checkPoint (std::move (stopTest)),
+      maxQueued ((size_t) juce::jmax (1, maxQueuedFiles)),
+      encoders (juce::jmax (1, encoderThreads))
+{
+}
+
+DeliverableWriter::~DeliverableWriter()
+{
+    abortEncodes = true;
+    encoders.removeAllJobs (true, 60000);
+    queue.clear();
+}
+
+juce::int64 DeliverableWriter::ditherSeed (int formatPosition, int number, DeliverableKind kind) noexcept
+{
+    return (juce::int64) (formatPosition + 1) * 31 + (juce::int64) number * 1009 + (juce::int64) kind * 7919 + 1;
+}
+
+void DeliverableWriter::addWarningOnce (const juce::String& warning)
+{
+    report.warnings.addIfNotAlreadyThere (warning);
+}
+
+void DeliverableWriter::addError (const juce::String& error)
+{
+    report.errors.add (error);
+    failed = true;
+}
+
+bool DeliverableWriter::write (std::shared_ptr<const juce::AudioBuffer<double>> audio, const Deliverable& deliverable)
+{
+    if (failed)
+        return false;
+
+    const auto& settings = request.preset.exportSettings;
+    const double projectRate = request.sampleRate;
+    std::map<int, std::shared_ptr<const juce::AudioBuffer<double>>> resampled;
+
+    const int considered = juce::jmin ((int) settings.formats.size(), ExportSettings::maximumWrittenFormats);
+    const auto envelope = std::make_shared<WaveformEnvelope>();
+    bool envelopeQueued = false;
+
+    for (int position = 0; position < considered; ++position)
+    {
+        const auto& format = settings.formats[(size_t) position];
+
+        if (! format.enabled)
+            continue;
+
+        if (checkPoint())
+            return false;
+
+        if (! formats::isCodecAvailable (format.codec))
+        {
+            addError (formats::unavailableReason (format.codec));
+            return false;
+        }
+
+        const double wantedRate = format.sampleRate > 0.0 ? format.sampleRate : projectRate;
+        const double outputRate = formats::nearestSupportedSampleRate (format.codec, wantedRate);
+
+        if (ratesDiffer (outputRate, wantedRate))
+            addWarningOnce (toString (format.codec).toUpperCase() + " cannot store "
+                            + juce::String (wantedRate / 1000.0, 1) + " kHz; written at "
+                            + juce::String (outputRate / 1000.0, 1) + " kHz instead.");
+
+        auto toWrite = audio;
+
+        if (ratesDiffer (outputRate, projectRate))
+        {
+            auto& cached = resampled[juce::roundToInt (outputRate)];
+
+            if (cached == nullptr)
+            {
+                auto converted = SincResampler::resample (*audio, projectRate, outputRate, checkPoint);
+
+                if (converted.getNumChannels() == 0 && audio->getNumChannels() > 0)
+                {
+                    if (checkPoint())
+                        return false;
+
+                    addError (deliverable.label + ": there is not enough memory to convert it to "
+                              + juce::String (outputRate / 1000.0, 1) + " kHz.");
+                    return false;
+                }
+
+                cached = std::make_shared<const juce::AudioBuffer<double>> (std::move (converted));
+            }
+
+            toWrite = cached;
+        }
+
+        if (! prepareFormat (envelopeQueued ? nullptr : audio, envelope, outputRate, position, format, deliverable,
+                             toWrite))
+            return false;
+
+        envelopeQueued = true;
+    }
+
+    return true;
+}
+
+bool DeliverableWriter::resolveFolder (const OutputFormat& format, DeliverableKind kind, juce::File& folder)
+{
+    juce::StringArray parts;
+
+    if (format.subFolder.trim().isNotEmpty())
+        parts.add (format.subFolder.trim());
+
+    const auto stemsFolder = request.preset.exportSettings.stemsSubFolder.trim();
+
+    if (kind == DeliverableKind::stem && stemsFolder.isNotEmpty())
+        parts.add (stemsFolder);
+
+    if (parts.isEmpty())
+    {
+        folder = request.outputFolder;
+        return true;
+    }
+
+    const auto joined = parts.joinIntoString ("/");
+
+    if (! paths::resolveWithin (request.outputFolder, joined, folder))
+    {
+        addError ("The sub-folder '" + joined + "' is not a valid relative path.");
+        return false;
+    }
+
+    if (! folder.isDirectory())
+    {
+        const auto created = folder.createDirectory();
+
+        if (created.failed() || ! folder.isDirectory())
+        {
+            const auto reason = created.failed() ? created.getErrorMessage()
+                                                 : juce::String ("a file of that name is in the way");
+            addError ("Could not create '" + folder.getFullPathName() + "': " + paths::asSentenceEnd (reason));
+            return false;
+        }
+    }
+
+    return true;
+}
+
+bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<double>> envelopeSource,
+                                       std::shared_ptr<WaveformEnvelope> envelope, double outputRate, int position,
+                                       const OutputFormat& format, const Deliverable& deliverable,
+                                       std::shared_ptr<const juce::AudioBuffer<double>> toWrite)
+{
+    const auto& settings = request.preset.exportSettings;
+
+    juce::File folder;
+
+    if (! resolveFolder (format, deliverable.kind, folder))
+        return false;
+
+    NamingContext context;
+    context.publisher = request.preset.metadata.publisher;
+    context.project = request.preset.metadata.project;
+    context.cue = request.preset.metadata.cue;
+    context.composer = request.preset.metadata.composer;
+    context.version = request.preset.metadata.version;
+    context.stemName = deliverable.nameToken;
+    context.stemCode = deliverable.code;
+    context.stemIndex = deliverable.number;
+    context.indexPadding = settings.naming.indexPadding;
+    context.sampleRate = outputRate;
+    context.codec = format.codec;
+    context.sampleFormat = format.sampleFormat;
+    context.mp3Bitrate = formats::nearestMp3Bitrate (format.mp3Bitrate);
+
+    juce::StringArray unknownTokens;
+    const auto fileName = FileNameBuilder::makeFileName (deliverable.nameTemplate, context, settings.naming, &unknownTokens);
+
+    for (const auto& token : unknownTokens)
+        addWarningOnce ("Unknown naming token " + token + " was ignored.");
+
+    auto target = folder.getChildFile (fileName);
+    juce::String error;
+
+    if (! FileNameBuilder::resolveCollision (target, settings.naming.collisionPolicy, plannedPaths, error))
+    {
+        addError (error);
+        return false;
+    }
+
+    if (! paths::isInsideDirectory (request.outputFolder, target))
+    {
+        addError ("Refusing to write outside the export folder: " + target.getFullPathName());
+        return false;
+    }
+
+    if (! paths::isPathLengthAcceptable (target))
+    {
+        addError ("The generated path is too long: " + target.getFullPathName());
+        return false;
+    }
+
+    auto encoder = createEncoder (format.codec, error);
+
+    if (encoder == nullptr)
+    {
+        addError (error);
+        return false;
+    }
+
+    // Bounded memory: each queued file holds its deliverable's buffer.
+    if (! commitFinished (true, maxQueued - 1))
+        return false;
+
+    auto file = std::make_shared<QueuedFile>();
+    file->audio = std::move (toWrite);
+    file->envelopeSource = std::move (envelopeSource);
+    file->envelope = std::move (envelope);
+    file->projectRate = request.sampleRate;
+    file->encoder = std::move (encoder);
+    file->spec.codec = format.codec;
+    file->spec.sampleFormat = format.sampleFormat;
+    file->spec.sampleRate = outputRate;
+    file->spec.channels = file->audio->getNumChannels();
+    file->spec.mp3Bitrate = formats::nearestMp3Bitrate (format.mp3Bitrate);
+    file->spec.dither = format.dither;
+    file->spec.ditherSeed = ditherSeed (position, deliverable.number, deliverable.kind);
+    file->output = std::make_unique<fs::AtomicOutput> (target);
+    file->origin = { position, deliverable.planIndex };
+
+    auto& record = file->record;
+    record.file = target;
+    record.label = deliverable.label;
+    record.description = file->spec.describe();
+    record.sampleRate = outputRate;
+    record.lossless = formats::isLossless (format.codec);
+    record.kind = deliverable.kind;
+    record.peakDb = deliverable.peakDb;
+    record.ownGain = deliverable.ownGain;
+
+    // The path is taken from here on, so later names of this cue avoid it.
+    plannedPaths.add (target.getFullPathName());
+    queue.push_back (file);
+
+    encoders.addJob ([file, this] {
+        if (file->envelopeSource != nullptr)
+        {
+            *file->envelope = computeEnvelope (*file->envelopeSource, file->projectRate, envelopeBuckets);
+            file->envelopeSource.reset();
+        }
+
+        juce::String sentence;
+        const auto stopRequested = [this] { return abortEncodes.load(); };
+        const bool success = file->encoder->encodeUncommitted (*file->audio, *file->output, file->spec, sentence,
+                                                                stopRequested);
+        // The buffer may be large; it is not needed once the file is encoded.
+        file->audio.reset();
+        file->markDone (success, sentence);
+    });
+
+    return true;
+}
+
+bool DeliverableWriter::commitFront()
+{
+    auto file = queue.front();
+    queue.pop_front();
+
+    const auto name = file->record.file.getFileName();
+
+    if (! file->ok)
+    {
+        if (! abortEncodes)
+            addError (file->record.label + " -> " + name + ": " + file->error);
+        return false;
+    }
+
+    if (! file->output->commit())
+    {
+        addError (file->record.label + " -> " + name + ": " + file->output->getError());
+        return false;
+    }
+
+    file->record.sizeBytes = file->record.file.getSize();
+    file->record.envelope = *file->envelope;
+    report.writtenFiles.push_back (file->record);
+    fileOrigins.push_back (file->origin);
+    return true;
+}
+
+bool DeliverableWriter::commitFinished (bool wait, size_t keep)
+{
+    while (! queue.empty())
+    {
+        auto& front = *queue.front();
+
+        if (! front.isDone())
+        {
+            if (! wait || queue.size() <= keep)
+                return ! failed;
+
+            if (! front.waitBriefly())
+            {
+                if (checkPoint())
+                {
+                    stopPending();
+                    return false;
+                }
+                continue;
+            }
+        }
+
+        if (! commitFront())
+        {
+            failed = true;
+            stopPending();
+            return false;
+        }
+    }
+
+    return ! failed;
+}
+
+bool DeliverableWriter::finish()
+{
+    if (failed)
+        return false;
+
+    return commitFinished (true, 0);
+}
+
+void DeliverableWriter::stopPending()
+{
+    abortEncodes = true;
+
+    // Files that were complete before the stop still count, in order.
+    while (! queue.empty() && queue.front()->isDone() && queue.front()->ok && ! failed)
+        if (! commitFront())
+            failed = true;
+
+    encoders.removeAllJobs (true, 60000);
+    queue.clear();
+}
+
+} // namespace brenlow

@@ -1,0 +1,74 @@
+#include "core/job/ParallelFrames.h"
+
+#include "core/audio/Summing.h"
+
+#include <thread>
+#include <vector>
+
+namespace brenlow::parallelFrames
+{
+namespace
+{
+// Below this a stretch is not worth a thread of its own.
+constexpr juce::int64 smallestStretch = 1 << 16;
+
+// A buffer that refers to frames start ... start + count - 1 of another.
+juce::AudioBuffer<double> stretchOf (const juce::AudioBuffer<double>& buffer, int start, int count)
+{
+    return juce::AudioBuffer<double> (const_cast<double* const*> (buffer.getArrayOfReadPointers()),
+                                      buffer.getNumChannels(), start, count);
+}
+} // namespace
+
+void forEachStretch (juce::int64 frames, int threads, const std::function<void (int, int)>& work)
+{
+    if (frames <= 0)
+        return;
+
+    const auto parts = (int) juce::jlimit ((juce::int64) 1, (juce::int64) juce::jmax (1, threads),
+                                           frames / smallestStretch);
+    const auto length = (frames + parts - 1) / parts;
+
+    std::vector<std::thread> helpers;
+    helpers.reserve ((size_t) parts);
+
+    for (int part = 1; part < parts; ++part)
+    {
+        const auto start = part * length;
+        const auto count = juce::jmin (length, frames - start);
+
+        if (count > 0)
+            helpers.emplace_back ([&work, start, count] { work ((int) start, (int) count); });
+    }
+
+    work (0, (int) juce::jmin (length, frames));
+
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+void addInto (juce::AudioBuffer<double>& destination, const juce::AudioBuffer<double>& source, int threads)
+{
+    if (source.getNumChannels() == 0 || destination.getNumChannels() == 0)
+        return;
+
+    const auto frames = (juce::int64) juce::jmin (destination.getNumSamples(), source.getNumSamples());
+
+    forEachStretch (frames, threads, [&] (int start, int count) {
+        auto to = stretchOf (destination, start, count);
+        summing::addInto (to, stretchOf (source, start, count));
+    });
+}
+
+void applyGain (juce::AudioBuffer<double>& buffer, double gain, int threads)
+{
+    if (gain == 1.0 || buffer.getNumChannels() == 0)
+        return;
+
+    forEachStretch (buffer.getNumSamples(), threads, [&] (int start, int count) {
+        auto part = stretchOf (buffer, start, count);
+        summing::applyGain (part, gain);
+    });
+}
+
+} // namespace brenlow::parallelFrames
