@@ -4,6 +4,7 @@
 #include "core/audio/Summing.h"
 
 #include <algorithm>
+#include <new>
 #include <cmath>
 
 namespace brenlow
@@ -138,6 +139,13 @@ NullTest::Result NullTest::compare (const juce::AudioBuffer<double>& stemSum, co
 NullTest::Result NullTest::compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb,
                                          const std::function<bool()>& shouldStop)
 {
+    FileBuffers buffers;
+    return compareFiles (stemFiles, mixFile, toleranceDb, shouldStop, buffers);
+}
+
+NullTest::Result NullTest::compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb,
+                                         const std::function<bool()>& shouldStop, FileBuffers& buffers)
+{
     const auto stopped = [&] {
         Result result;
         result.status = Status::skipped;
@@ -155,19 +163,33 @@ NullTest::Result NullTest::compareFiles (const std::vector<juce::File>& stemFile
         return result;
     }
 
-    juce::AudioBuffer<double> mix;
+    auto& mix = buffers.mix;
     juce::String error;
 
-    if (! AudioIO::readForVerification (mixFile, mix, error, shouldStop))
+    if (! AudioIO::readFileInto (mixFile, 0.0, mix, error, AudioIO::maxFramesPerRead, shouldStop))
         return (shouldStop && shouldStop()) ? stopped() : failedBeforeComparing (toleranceDb, "Could not read the exported full mix back: " + error);
 
     // Only the mix, the running sum and the stem being added are held at once.
-    juce::AudioBuffer<double> sum;
+    auto& sum = buffers.sum;
 
-    if (! summing::allocate (sum, mix.getNumChannels(), mix.getNumSamples(), error))
+    if (sum.getNumChannels() > 0)
+    {
+        try
+        {
+            sum.setSize (mix.getNumChannels(), mix.getNumSamples(), false, false, true);
+            for (int channel = 0; channel < sum.getNumChannels(); ++channel)
+                juce::FloatVectorOperations::clear (sum.getWritePointer (channel), sum.getNumSamples());
+        }
+        catch (const std::bad_alloc&)
+        {
+            sum = {};
+        }
+    }
+
+    if (sum.getNumChannels() == 0 && ! summing::allocate (sum, mix.getNumChannels(), mix.getNumSamples(), error))
         return failedBeforeComparing (toleranceDb, error);
 
-    juce::AudioBuffer<double> stem;
+    auto& stem = buffers.stem;
     juce::int32 added = 0;
 
     for (const auto& file : stemFiles)

@@ -53,6 +53,16 @@ public:
     // comparison comes back skipped.
     static Result compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb,
                                 const std::function<bool()>& shouldStop = {});
+
+    // Memory lent to compareFiles, so that checking files right after writing
+    // them needs no fresh memory. Their content afterwards is unspecified.
+    struct FileBuffers
+    {
+        juce::AudioBuffer<double> mix, sum, stem;
+    };
+
+    static Result compareFiles (const std::vector<juce::File>& stemFiles, const juce::File& mixFile, double toleranceDb,
+                                const std::function<bool()>& shouldStop, FileBuffers& buffers);
 };
 
 } // namespace brenlow

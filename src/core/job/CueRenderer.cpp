@@ -148,7 +148,12 @@ RenderReport CueRenderer::run()
         if (! writer.finish())
             return finish();
 
-        // The check reads the files back into memory of its own.
+        // The check reads the files back into buffers the render no longer
+        // needs; the other spare ones go.
+        NullTest::FileBuffers checkBuffers;
+        checkBuffers.mix = buffers->takeSpare();
+        checkBuffers.sum = buffers->takeSpare();
+        checkBuffers.stem = buffers->takeSpare();
         buffers->releaseSpares();
 
         if (checkPoint())
@@ -159,7 +164,8 @@ RenderReport CueRenderer::run()
         else
         {
             progress (0.93, "Verifying that the stems reconstruct the mix...", RenderJob::Phase::verifying);
-            report.check = reconstructionCheck::run (request, report, writer.origins(), [this] { return checkPoint(); });
+            report.check = reconstructionCheck::run (request, report, writer.origins(), [this] { return checkPoint(); },
+                                                     checkBuffers);
 
             if (report.cancelled)
             {

@@ -13,6 +13,8 @@ namespace
 constexpr juce::int64 smallestStretch = 1 << 16;
 
 // A buffer that refers to frames start ... start + count - 1 of another.
+// Callers that write through it first take the other's write pointers, which
+// tells it that it is no longer clear.
 juce::AudioBuffer<double> stretchOf (const juce::AudioBuffer<double>& buffer, int start, int count)
 {
     return juce::AudioBuffer<double> (const_cast<double* const*> (buffer.getArrayOfReadPointers()),
@@ -53,6 +55,7 @@ void addInto (juce::AudioBuffer<double>& destination, const juce::AudioBuffer<do
         return;
 
     const auto frames = (juce::int64) juce::jmin (destination.getNumSamples(), source.getNumSamples());
+    juce::ignoreUnused (destination.getArrayOfWritePointers());
 
     forEachStretch (frames, threads, [&] (int start, int count) {
         auto to = stretchOf (destination, start, count);
@@ -64,6 +67,8 @@ void applyGain (juce::AudioBuffer<double>& buffer, double gain, int threads)
 {
     if (gain == 1.0 || buffer.getNumChannels() == 0)
         return;
+
+    juce::ignoreUnused (buffer.getArrayOfWritePointers());
 
     forEachStretch (buffer.getNumSamples(), threads, [&] (int start, int count) {
         auto part = stretchOf (buffer, start, count);

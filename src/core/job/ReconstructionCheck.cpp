@@ -58,7 +58,8 @@ double toleranceFor (const OutputFormat& format, int stemFiles)
 }
 
 NullTest::Result run (const RenderRequest& request, const RenderReport& report,
-                      const std::vector<WrittenFileOrigin>& origins, const std::function<bool()>& shouldStop)
+                      const std::vector<WrittenFileOrigin>& origins, const std::function<bool()>& shouldStop,
+                      NullTest::FileBuffers& buffers)
 {
     const auto selection = select (request, report, origins);
     NullTest::Result result;
@@ -72,7 +73,7 @@ NullTest::Result run (const RenderRequest& request, const RenderReport& report,
 
     const auto& format = request.preset.exportSettings.formats[(size_t) selection.formatPosition];
     const double tolerance = toleranceFor (format, (int) selection.stems.size());
-    return NullTest::compareFiles (selection.stems, selection.mix, tolerance, shouldStop);
+    return NullTest::compareFiles (selection.stems, selection.mix, tolerance, shouldStop, buffers);
 }
 
 } // namespace brenlow::reconstructionCheck

@@ -27,9 +27,10 @@ Selection select (const RenderRequest& request, const RenderReport& report,
 // rounding alone, 20 log10 (n 2^-25), plus 3 dB.
 double toleranceFor (const OutputFormat& format, int stemFiles);
 
-// Selects, reads back and compares. `shouldStop` is asked between blocks of
-// the reads; a stopped check comes back skipped.
+// Selects, reads back and compares, in the memory lent. `shouldStop` is
+// asked between blocks of the reads; a stopped check comes back skipped.
 NullTest::Result run (const RenderRequest& request, const RenderReport& report,
-                      const std::vector<WrittenFileOrigin>& origins, const std::function<bool()>& shouldStop);
+                      const std::vector<WrittenFileOrigin>& origins, const std::function<bool()>& shouldStop,
+                      NullTest::FileBuffers& buffers);
 
 } // namespace brenlow::reconstructionCheck

@@ -59,7 +59,8 @@ TEST (ReconstructionCheckSelection, NoQualifyingMixSkipsTheCheck)
 
     EXPECT_EQ (reconstructionCheck::select (request, report, origins).formatPosition, -1);
 
-    const auto result = reconstructionCheck::run (request, report, origins, {});
+    NullTest::FileBuffers buffers;
+    const auto result = reconstructionCheck::run (request, report, origins, {}, buffers);
     EXPECT_EQ (result.status, NullTest::Status::skipped);
     EXPECT_EQ (result.message, "No lossless full mix was written at the project sample rate.");
 }

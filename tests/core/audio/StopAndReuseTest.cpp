@@ -119,3 +119,27 @@ TEST (NullTestStopQuery, AStoppedComparisonIsSkipped)
     const auto full = NullTest::compareFiles ({ stem }, mix, -90.0, [] { return false; });
     EXPECT_EQ (full.status, NullTest::Status::passed); // one stem holding exactly the mix
 }
+
+TEST (NullTestLentBuffers, StaleLargerBuffersGiveTheSameResult)
+{
+    TempFolder folder;
+    const auto mix = writeRamp (folder, "Mix.wav", 5000);
+    const auto stem = writeRamp (folder, "Stem.wav", 5000);
+
+    NullTest::FileBuffers lent;
+    for (auto* buffer : { &lent.mix, &lent.sum, &lent.stem })
+    {
+        buffer->setSize (3, 9000);
+        for (int ch = 0; ch < 3; ++ch)
+            juce::FloatVectorOperations::fill (buffer->getWritePointer (ch), 0.25, 9000);
+    }
+
+    const auto fresh = NullTest::compareFiles ({ stem, stem }, mix, -90.0);
+    const auto reused = NullTest::compareFiles ({ stem, stem }, mix, -90.0, {}, lent);
+    EXPECT_EQ (reused.status, NullTest::Status::failed);
+    EXPECT_EQ (reused.status, fresh.status);
+    EXPECT_EQ (reused.residualPeakDb, fresh.residualPeakDb);
+    EXPECT_EQ (reused.residualRmsDb, fresh.residualRmsDb);
+    EXPECT_EQ (reused.frames, 5000);
+    EXPECT_EQ (reused.filesCompared, 2);
+}
