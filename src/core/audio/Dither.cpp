@@ -29,6 +29,15 @@ bool switchesOffInSilence (DitherMode mode) noexcept
     return mode == DitherMode::tpdf || mode == DitherMode::tpdfShaped;
 }
 
+// The framework generator's next double, drawn from a seed held in a local:
+// the same sequence as juce::Random::nextDouble, without two calls into the
+// library per sample in the loops below.
+inline double nextUnitDouble (juce::int64& seed) noexcept
+{
+    seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+    return static_cast<juce::uint32> ((int) (seed >> 16)) / (std::numeric_limits<juce::uint32>::max() + 1.0);
+}
+
 // Rounds to the LSB grid, halves away from zero.
 double roundToGrid (double value, double lsb, double stepsPerUnit) noexcept
 {
@@ -106,6 +115,7 @@ void Dither::processChannel (double* samples, int count, int channel) noexcept
     // The channel's state is worked on in locals (the samples could alias the
     // member arrays as far as the compiler knows) and stored back at the end.
     auto& generator = random[c];
+    auto seed = generator.getSeed();
     double e1 = error1[c];
     double e2 = error2[c];
     auto run = zeroRun[c];
@@ -146,8 +156,8 @@ void Dither::processChannel (double* samples, int count, int channel) noexcept
         }
 
         g = juce::jmin (1.0, g + noiseGainStep);
-        const auto r1 = generator.nextDouble();
-        const auto r2 = generator.nextDouble();
+        const auto r1 = nextUnitDouble (seed);
+        const auto r2 = nextUnitDouble (seed);
         const double noise = (r1 - r2) * lsb * g;
 
         if (! shaped)
@@ -168,6 +178,7 @@ void Dither::processChannel (double* samples, int count, int channel) noexcept
         samples[j] = quantised;
     }
 
+    generator.setSeed (seed);
     error1[c] = e1;
     error2[c] = e2;
     zeroRun[c] = run;

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <new>
 
 namespace brenlow
 {
@@ -322,16 +323,26 @@ bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<d
     queue.push_back (file);
 
     encoders.addJob ([file, this] {
-        if (file->envelopeSource != nullptr)
+        juce::String sentence;
+        bool success = false;
+
+        try
         {
-            *file->envelope = computeEnvelope (*file->envelopeSource, file->projectRate, envelopeBuckets);
-            file->envelopeSource.reset();
+            if (file->envelopeSource != nullptr)
+            {
+                *file->envelope = computeEnvelope (*file->envelopeSource, file->projectRate, envelopeBuckets);
+                file->envelopeSource.reset();
+            }
+
+            const auto stopRequested = [this] { return abortEncodes.load(); };
+            success = file->encoder->encodeUncommitted (*file->audio, *file->output, file->spec, sentence,
+                                                        stopRequested);
+        }
+        catch (const std::bad_alloc&)
+        {
+            sentence = "There is not enough memory to write the file.";
         }
 
-        juce::String sentence;
-        const auto stopRequested = [this] { return abortEncodes.load(); };
-        const bool success = file->encoder->encodeUncommitted (*file->audio, *file->output, file->spec, sentence,
-                                                                stopRequested);
         // The buffer may be large; it is not needed once the file is encoded.
         file->audio.reset();
         file->markDone (success, sentence);

@@ -2,6 +2,7 @@
 
 #include "core/audio/Summing.h"
 
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,7 @@ void forEachStretch (juce::int64 frames, int threads, const std::function<void (
 
     std::vector<std::thread> helpers;
     helpers.reserve ((size_t) parts);
+    std::vector<std::exception_ptr> failures ((size_t) parts);
 
     for (int part = 1; part < parts; ++part)
     {
@@ -40,13 +42,35 @@ void forEachStretch (juce::int64 frames, int threads, const std::function<void (
         const auto count = juce::jmin (length, frames - start);
 
         if (count > 0)
-            helpers.emplace_back ([&work, start, count] { work ((int) start, (int) count); });
+            helpers.emplace_back ([&work, &failures, part, start, count] {
+                // An exception must not end the program from a helper
+                // thread; it is raised again on the caller's.
+                try
+                {
+                    work ((int) start, (int) count);
+                }
+                catch (...)
+                {
+                    failures[(size_t) part] = std::current_exception();
+                }
+            });
     }
 
-    work (0, (int) juce::jmin (length, frames));
+    try
+    {
+        work (0, (int) juce::jmin (length, frames));
+    }
+    catch (...)
+    {
+        failures[0] = std::current_exception();
+    }
 
     for (auto& helper : helpers)
         helper.join();
+
+    for (const auto& failure : failures)
+        if (failure != nullptr)
+            std::rethrow_exception (failure);
 }
 
 void addInto (juce::AudioBuffer<double>& destination, const juce::AudioBuffer<double>& source, int threads)

@@ -1,4 +1,5 @@
 #include "core/audio/AudioIO.h"
+#include "core/audio/Dither.h"
 #include "core/audio/NullTest.h"
 #include "core/audio/Resampler.h"
 #include "support/TestSupport.h"
@@ -142,4 +143,19 @@ TEST (NullTestLentBuffers, StaleLargerBuffersGiveTheSameResult)
     EXPECT_EQ (reused.residualRmsDb, fresh.residualRmsDb);
     EXPECT_EQ (reused.frames, 5000);
     EXPECT_EQ (reused.filesCompared, 2);
+}
+
+TEST (DitherNoise, TheSampleLoopDrawsTheGeneratorsOwnSequence)
+{
+    Dither looped (DitherMode::tpdfContinuous, 24, 7);
+    Dither drawn (DitherMode::tpdfContinuous, 24, 7);
+    std::vector<double> samples (5000, 0.1);
+
+    looped.processChannel (samples.data(), (int) samples.size(), 1);
+
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ (samples[i], 0.1 + drawn.nextTpdf (1)) << i;
+
+    // The loop leaves the generator where the draws left it.
+    EXPECT_EQ (looped.nextTpdf (1), drawn.nextTpdf (1));
 }

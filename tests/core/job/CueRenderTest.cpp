@@ -279,6 +279,21 @@ TEST_F (CueRender, AnUnreadableTrackEndsTheCueWithItsStemNamed)
     EXPECT_EQ (report.check.status, NullTest::Status::notRun);
 }
 
+TEST_F (CueRender, ACueTooLargeForTheMachineFailsBeforeAllocating)
+{
+    auto request = plan();
+    request.cueName = "Huge";
+    request.channels = 64;
+    request.frames = 1000000000;
+
+    const auto report = RenderJob::runSynchronously (request, nullptr);
+    EXPECT_FALSE (report.succeeded);
+    ASSERT_EQ (report.errors.size(), 1);
+    EXPECT_TRUE (report.errors[0].startsWith ("Rendering 'Huge' needs about ")) << report.errors[0];
+    EXPECT_TRUE (report.stems.empty());
+    EXPECT_TRUE (report.writtenFiles.empty());
+}
+
 TEST_F (CueRender, MeasuringWritesNothing)
 {
     const auto result = RenderPlanner::build (preset, tracks, output(), true);
