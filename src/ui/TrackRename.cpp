@@ -1,0 +1,37 @@
+#include "ui/TrackRename.h"
+
+#include "ui/NamePrompt.h"
+
+namespace brenlow::ui
+{
+
+void askToRenameTrackFile (AppState& appState, juce::Component* parent, const juce::String& trackId)
+{
+    const auto* track = appState.session.findTrack (trackId);
+
+    if (track == nullptr)
+        return;
+
+    NamePromptText text;
+    text.title = "Rename this file";
+    text.message = "It is renamed on disk, in this folder:\n" + track->file.getParentDirectory().getFullPathName();
+    text.initialName = track->file.getFileNameWithoutExtension();
+    text.confirmButton = "Rename";
+
+    askForName (text, parent,
+                [&appState, safeParent = juce::Component::SafePointer<juce::Component> (parent), trackId] (
+                    int result, const juce::String& newName)
+                {
+                    if (result != 1 || newName.isEmpty())
+                        return;
+
+                    juce::String error;
+
+                    if (! appState.session.renameTrackFile (trackId, newName, error))
+                        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                                     "The file was not renamed", error,
+                                                                     safeParent.getComponent());
+                });
+}
+
+} // namespace brenlow::ui
