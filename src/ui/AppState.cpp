@@ -1,5 +1,8 @@
 #include "ui/AppState.h"
 
+#include "core/fs/AtomicWrite.h"
+#include "core/project/ProjectFile.h"
+
 #include <sys/stat.h>
 
 namespace brenlow::ui
@@ -258,6 +261,55 @@ bool AppState::renameDeliveredFile (const juce::File& file, const juce::String& 
         sendChangeMessage();
 
     return renamed;
+}
+
+bool AppState::saveProject (const juce::File& file, juce::String& error)
+{
+    // Opening a project imports its folders again, sub-folders included.
+    const auto text = project::toJson (session, outputFolder, true);
+
+    if (! fs::writeTextAtomically (file, text, error))
+        return false;
+
+    projectFile = file;
+    noteProjectFile (file);
+    return true;
+}
+
+bool AppState::loadProject (const juce::File& file, juce::String& error, juce::StringArray& missing)
+{
+    if (! file.existsAsFile())
+    {
+        error = "There is no file at " + file.getFullPathName() + ".";
+        return false;
+    }
+
+    if (file.getSize() > maximumProjectFileBytes)
+    {
+        error = "That project file is far larger than any project should be.";
+        return false;
+    }
+
+    const auto result = project::fromJson (file.loadFileAsString());
+
+    if (! result.ok)
+    {
+        error = result.validation.toString();
+        return false;
+    }
+
+    missing = result.missingFolders;
+    project::applyTo (session, result.document, missing);
+
+    if (result.document.outputFolder != juce::File())
+        setOutputFolder (result.document.outputFolder);
+
+    // The preset now comes from the project, not from the library.
+    presetId = {};
+    projectFile = file;
+    noteProjectFile (file);
+    sendChangeMessage();
+    return true;
 }
 
 } // namespace brenlow::ui

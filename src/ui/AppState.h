@@ -5,6 +5,8 @@
 #include "core/model/Session.h"
 #include "core/model/UserStemTemplates.h"
 #include "core/preset/PresetStore.h"
+#include "ui/PreviewEngine.h"
+#include "ui/WaveformCache.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
@@ -15,8 +17,9 @@ namespace brenlow::ui
 {
 
 // Everything the interface shares: the settings file, the preset library,
-// the session, the user's stem templates, the export folder, the project
-// file, the id of the library preset in use and the last export's report.
+// the session, the user's stem templates, the audition engine, the waveform
+// cache, the export folder, the project file, the id of the library preset
+// in use and the last export's report.
 // The main component owns it and hands it to every page. Listeners hear
 // (asynchronously) when the export folder, the last report or the project
 // changes, and when a page says so. Message thread only.
@@ -25,6 +28,7 @@ class AppState : public juce::ChangeBroadcaster
 public:
     static constexpr int maximumRecentImportFolders = 15;
     static constexpr int maximumRecentProjects = 20;
+    static constexpr juce::int64 maximumProjectFileBytes = 32 * 1024 * 1024;
 
     // Opens the settings file (taking over the earlier name's settings when
     // it is empty), the preset library and the user's templates, and
@@ -70,12 +74,22 @@ public:
     // follows a success.
     bool renameDeliveredFile (const juce::File& file, const juce::String& newName, juce::String& error);
 
+    // Writes the session, the export folder and the folders of its tracks as
+    // a project file; the file becomes the current project on success.
+    bool saveProject (const juce::File& file, juce::String& error);
+
+    // Restores the session from a project file. `missing` receives the saved
+    // folders and track files that are gone. On failure nothing changes.
+    bool loadProject (const juce::File& file, juce::String& error, juce::StringArray& missing);
+
     // Members, in the order they are built (and the reverse of the order
     // they go).
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<PresetStore> presetStore;
     Session session;
     UserStemTemplates userTemplates;
+    PreviewEngine preview;
+    WaveformCache waveforms;
     juce::File outputFolder;
     juce::File projectFile;
     juce::String presetId;  // library preset the session's preset came from; empty for none

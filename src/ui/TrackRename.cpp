@@ -12,6 +12,9 @@ void askToRenameTrackFile (AppState& appState, juce::Component* parent, const ju
     if (track == nullptr)
         return;
 
+    // The engine may hold the file open while it plays it.
+    appState.preview.stop();
+
     NamePromptText text;
     text.title = "Rename this file";
     text.message = "It is renamed on disk, in this folder:\n" + track->file.getParentDirectory().getFullPathName();
