@@ -413,18 +413,14 @@ TEST_F (AppStatePresetTest, UnsavedChangesFollowTheLibraryFileAsItChanges)
     ASSERT_TRUE (PresetSerializer::saveFile (other, file, error)) << error;
     EXPECT_TRUE (state.hasUnsavedPresetChanges());
 
-    ASSERT_TRUE (file.deleteFile());
+    // Back to the session's version, then unreadable, then gone.
+    ASSERT_TRUE (PresetSerializer::saveFile (edited, file, error)) << error;
+    EXPECT_FALSE (state.hasUnsavedPresetChanges());
+
+    ASSERT_TRUE (file.replaceWithText ("{ not json"));
     EXPECT_TRUE (state.hasUnsavedPresetChanges());
-}
 
-TEST_F (AppStatePresetTest, AnUnreadableLibraryFileIsAnUnsavedChange)
-{
-    const auto id = saveLibraryPreset ("Film cue");
-    writeSettings (currentSettingsFile (home.home()), { { "presetId", id.toRawUTF8() } });
-    AppState state;
-    ASSERT_FALSE (state.hasUnsavedPresetChanges());
-
-    ASSERT_TRUE (state.presetStore->findEntry (id)->file.replaceWithText ("{ not json"));
+    ASSERT_TRUE (file.deleteFile());
     EXPECT_TRUE (state.hasUnsavedPresetChanges());
 }
 
