@@ -136,11 +136,13 @@ RenderReport CueRenderer::run()
         DeliverableWriter writer (request, report, [this] { return checkPoint(); }, memoryPlan.encoderThreads,
                                   memoryPlan.queuedFiles);
 
-        if (! writingPass (writer) || checkPoint())
+        // Files complete before a stop or failure are committed, in order,
+        // before the report is handed back, so it lists what is on disk.
+        if (! writingPass (writer) || checkPoint() || ! writeFullMix (writer) || ! writeAlternativeMixes (writer))
+        {
+            writer.stopPending();
             return finish();
-
-        if (! writeFullMix (writer) || ! writeAlternativeMixes (writer))
-            return finish();
+        }
 
         keptStems.clear();
         alternativeMixes.clear();

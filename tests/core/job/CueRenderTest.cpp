@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 using namespace brenlow;
@@ -292,6 +293,29 @@ TEST_F (CueRender, ACueTooLargeForTheMachineFailsBeforeAllocating)
     EXPECT_TRUE (report.errors[0].startsWith ("Rendering 'Huge' needs about ")) << report.errors[0];
     EXPECT_TRUE (report.stems.empty());
     EXPECT_TRUE (report.writtenFiles.empty());
+}
+
+TEST_F (CueRender, StoppingAtTheThirdStemKeepsOnlyWhatWasCompleteBefore)
+{
+    std::atomic<bool> stop { false };
+    const auto batch = RenderJob::runBatchSynchronously ({ plan() }, &stop, [&] (double, const juce::String& message, RenderJob::Phase) {
+        if (message == "Writing Keys...")
+            stop = true;
+    });
+
+    const auto& report = batch.first();
+    EXPECT_TRUE (report.cancelled);
+    EXPECT_EQ (report.check.status, NullTest::Status::notRun);
+
+    // Only files of the first two stems may have been complete by then; the
+    // disk holds exactly those the report lists, and nothing half-written.
+    juce::StringArray listed;
+    for (const auto& written : report.writtenFiles)
+    {
+        EXPECT_TRUE (written.label == "Drums" || written.label == "Bass") << written.label;
+        listed.add (written.file.getRelativePathFrom (output()));
+    }
+    EXPECT_EQ (filesBelow (output()), listed);
 }
 
 TEST_F (CueRender, MeasuringWritesNothing)
