@@ -282,7 +282,15 @@ void putStep (char*& out, int from, int to, int tenths) noexcept
     *out++ = ' ';
 }
 
-constexpr size_t maxStepBytes = 24; // "L20000 90.0 L20000 90.0 "
+// The most a step of an outline of this many buckets can take: two times
+// "L", the position, a blank, at most "90.0" and a blank.
+size_t maxStepBytes (int buckets) noexcept
+{
+    size_t digits = 1;
+    for (auto rest = (unsigned) buckets; rest >= 10; rest /= 10)
+        ++digits;
+    return 2 * (digits + 7);
+}
 
 void appendWaveformSvg (Page& page, const WaveformEnvelope& envelope, const juce::String& id, DeliverableKind kind)
 {
@@ -298,7 +306,8 @@ void appendWaveformSvg (Page& page, const WaveformEnvelope& envelope, const juce
     const auto colours = coloursFor (kind);
 
     // The top outline is drawn twice (filled with the bottom, then stroked).
-    std::string top ((size_t) buckets * maxStepBytes + 16, '\0');
+    const auto stepBytes = maxStepBytes (buckets);
+    std::string top ((size_t) buckets * stepBytes + 16, '\0');
     auto* out = top.data();
     *out++ = 'M';
     *out++ = '0';
@@ -311,7 +320,7 @@ void appendWaveformSvg (Page& page, const WaveformEnvelope& envelope, const juce
 
     top.resize ((size_t) (out - top.data()));
 
-    std::string bottom ((size_t) buckets * maxStepBytes, '\0');
+    std::string bottom ((size_t) buckets * stepBytes, '\0');
     out = bottom.data();
 
     for (int k = buckets - 1; k >= 0; --k)

@@ -33,10 +33,13 @@ std::string bytesOf (const juce::String& text)
     return std::string (text.toRawUTF8());
 }
 
+// Counted over the bytes: finding by character index rescans UTF-8 text from
+// its start each time.
 int occurrences (const juce::String& text, const juce::String& part)
 {
+    const std::string haystack (text.toRawUTF8()), needle (part.toRawUTF8());
     int count = 0;
-    for (auto at = text.indexOf (part); at >= 0; at = text.indexOf (at + part.length(), part))
+    for (auto at = haystack.find (needle); at != std::string::npos; at = haystack.find (needle, at + needle.size()))
         ++count;
     return count;
 }
@@ -163,9 +166,12 @@ TEST (HtmlReportEscape, MalformedUtf8BecomesReplacementCharacters)
 // page holds exactly our own markup, and the names appear only escaped.
 TEST (HtmlReportEscape, HostileNamesNeverBreakOutOfThePage)
 {
-    const auto hostile = rawBytes ("</button><script>alert('x')</script>\" data-x='1' \r\x01\xff&");
+    // The malformed byte stays three bytes clear of the end: the framework's
+    // own walk through a string (the text log pads names with it) steps over
+    // the bytes a bad lead byte announces, terminator or not.
+    const auto hostile = rawBytes ("</button><script>alert('x')</script>\" data-x='1' \r\x01\xff<i>&");
     const auto escaped = HtmlReport::escape (hostile);
-    EXPECT_EQ (bytesOf (escaped), "&lt;/button&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&quot; data-x=&#39;1&#39; \xef\xbf\xbd&amp;");
+    EXPECT_EQ (bytesOf (escaped), "&lt;/button&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&quot; data-x=&#39;1&#39; \xef\xbf\xbd&lt;i&gt;&amp;");
 
     auto cue = deliveredCue ("x");
     cue.cueName = hostile;
@@ -245,6 +251,21 @@ TEST (HtmlReportWaveform, EdgeCases)
     EXPECT_FALSE (svg.containsIgnoreCase ("nan")) << svg;
     EXPECT_FALSE (svg.containsIgnoreCase ("inf")) << svg;
     EXPECT_TRUE (svg.contains ("M0 45.0 L0 45.0 L1 45.0 L1 3.6 L2 3.6 L2 45.0 L1 45.0 L1 90.0 L0 90.0 Z")) << svg;
+}
+
+// Envelopes from the analysis stop at 20000 buckets, but the record takes any
+// number: positions of six digits must still fit.
+TEST (HtmlReportWaveform, ManyBucketsKeepEveryStep)
+{
+    const auto buckets = 123456;
+    const auto envelope = envelopeOf (std::vector<float> ((size_t) buckets, -1.0f), std::vector<float> ((size_t) buckets, 1.0f), 1.0f);
+    const auto svg = HtmlReport::waveformSvg (envelope, "0_0", DeliverableKind::stem);
+
+    EXPECT_TRUE (svg.contains ("viewBox=\"0 0 123456 90\""));
+    EXPECT_TRUE (svg.contains ("L123455 3.6 L123456 3.6 L123456 86.4 L123455 86.4 "));
+    EXPECT_TRUE (svg.contains ("L123455 3.6 L123456 3.6 \" fill=\"none\""));
+    EXPECT_TRUE (svg.endsWith ("/>\n</svg>\n"));
+    EXPECT_EQ (occurrences (svg, " L"), 6 * buckets); // two per step; the top outline is drawn twice
 }
 
 TEST (HtmlReportWaveform, EachKindTakesItsCurrentColours)
