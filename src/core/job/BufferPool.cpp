@@ -1,5 +1,6 @@
 #include "core/job/BufferPool.h"
 
+#include "core/audio/LargePages.h"
 #include "core/audio/Summing.h"
 #include "core/job/ParallelFrames.h"
 
@@ -22,18 +23,29 @@ juce::AudioBuffer<double> BufferPool::takeSpare()
 
 bool BufferPool::takeCleared (juce::AudioBuffer<double>& out, int channels, juce::int64 frames, juce::String& error)
 {
-    auto buffer = takeSpare();
-
-    // The checks and messages are those of a fresh allocation.
-    if (buffer.getNumChannels() == 0 || channels < 1 || frames < 0 || frames > 1000000000)
+    // Sizes the buffers never take are refused with the messages of a fresh allocation.
+    if (channels < 1 || channels > 64 || frames < 0 || frames > 1000000000)
         return summing::allocate (out, channels, frames, error);
+
+    auto buffer = takeSpare();
 
     try
     {
-        buffer.setSize (channels, (int) frames, false, false, true);
+        if (buffer.getNumChannels() == 0)
+        {
+            // Untouched fresh memory: the clearing below spreads the cost of
+            // its first touch over several threads.
+            buffer = juce::AudioBuffer<double> (channels, (int) frames);
+            memory::preferLargePages (buffer);
+        }
+        else
+        {
+            buffer.setSize (channels, (int) frames, false, false, true);
+        }
     }
     catch (const std::bad_alloc&)
     {
+        buffer = {};
         return summing::allocate (out, channels, frames, error);
     }
 

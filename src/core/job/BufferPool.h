@@ -21,8 +21,8 @@ public:
     // they were.
     juce::AudioBuffer<double> takeSpare();
 
-    // Sizes a spare (or new) buffer to channels x frames, cleared. False,
-    // with a sentence, when the memory cannot be had.
+    // Sizes a spare (or new) buffer to channels x frames, cleared, with the
+    // checks and messages of summing::allocate.
     bool takeCleared (juce::AudioBuffer<double>& out, int channels, juce::int64 frames, juce::String& error);
 
     void giveBack (juce::AudioBuffer<double>&& buffer);

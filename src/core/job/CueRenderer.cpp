@@ -107,9 +107,11 @@ RenderReport CueRenderer::run()
         if (! planMemory())
             return finish();
 
+        // The first tracks are read while the mix is being allocated.
+        startPass (true);
         juce::String error;
 
-        if (! summing::allocate (mix, request.channels, request.frames, error))
+        if (! buffers->takeCleared (mix, request.channels, request.frames, error))
         {
             addError (error);
             return finish();
@@ -330,7 +332,6 @@ bool CueRenderer::buildStem (const StemPlan& plan, juce::AudioBuffer<double>& ou
 
 bool CueRenderer::summingPass()
 {
-    startPass (true);
     const int count = (int) request.stems.size();
 
     for (int i = 0; i < count; ++i)
