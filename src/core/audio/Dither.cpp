@@ -103,86 +103,134 @@ double Dither::nextTpdf (int channel) noexcept
     return (r1 - r2) * lsb;
 }
 
+// One channel's dither state, worked on in locals (the samples could alias
+// the member arrays as far as the compiler knows) and stored back at the end.
+struct Dither::Lane
+{
+    double* samples;
+    size_t channel;
+    juce::int64 seed;
+    double e1, e2;
+    juce::int32 run;
+    double g;
+};
+
+Dither::Lane Dither::openLane (double* samples, int channel) noexcept
+{
+    const auto c = (size_t) clampChannel (channel);
+    return { samples, c, random[c].getSeed(), error1[c], error2[c], zeroRun[c], gain[c] };
+}
+
+void Dither::closeLane (const Lane& lane) noexcept
+{
+    random[lane.channel].setSeed (lane.seed);
+    error1[lane.channel] = lane.e1;
+    error2[lane.channel] = lane.e2;
+    zeroRun[lane.channel] = lane.run;
+    gain[lane.channel] = lane.g;
+}
+
+inline void Dither::step (Lane& lane, int j, bool shaped, bool watchSilence) const noexcept
+{
+    double* samples = lane.samples;
+    const double x = samples[j];
+
+    if (watchSilence && x == 0.0)
+    {
+        const auto zerosBefore = lane.run;
+
+        if (lane.run < std::numeric_limits<juce::int32>::max())
+            ++lane.run;
+
+        if (zerosBefore == silenceRunLength - 1)
+        {
+            fadeOutRunBefore (samples, j);
+            samples[j] = 0.0;
+            lane.g = 0.0;
+            lane.e1 = 0.0;
+            lane.e2 = 0.0;
+            return;
+        }
+
+        if (zerosBefore >= silenceRunLength)
+        {
+            samples[j] = 0.0;
+            lane.e1 = 0.0;
+            lane.e2 = 0.0;
+            return;
+        }
+    }
+    else
+    {
+        lane.run = 0;
+    }
+
+    lane.g = juce::jmin (1.0, lane.g + noiseGainStep);
+    const auto r1 = nextUnitDouble (lane.seed);
+    const auto r2 = nextUnitDouble (lane.seed);
+    const double noise = (r1 - r2) * lsb * lane.g;
+
+    if (! shaped)
+    {
+        samples[j] = x + noise;
+        return;
+    }
+
+    // Infinities and NaN pass through untouched (the writer clamps them);
+    // feeding them back would poison every later sample of the channel.
+    if (! std::isfinite (x))
+        return;
+
+    const double target = x - 1.5 * lane.e1 + 0.5 * lane.e2;
+    const double quantised = roundToGrid (target + noise, lsb, stepsPerUnit);
+    lane.e2 = lane.e1;
+    lane.e1 = quantised - target;
+    samples[j] = quantised;
+}
+
 void Dither::processChannel (double* samples, int count, int channel) noexcept
 {
     if (mode == DitherMode::none || count <= 0 || samples == nullptr || lsb == 0.0)
         return;
 
-    const auto c = (size_t) clampChannel (channel);
     const bool shaped = isShaped (mode);
     const bool watchSilence = switchesOffInSilence (mode);
-
-    // The channel's state is worked on in locals (the samples could alias the
-    // member arrays as far as the compiler knows) and stored back at the end.
-    auto& generator = random[c];
-    auto seed = generator.getSeed();
-    double e1 = error1[c];
-    double e2 = error2[c];
-    auto run = zeroRun[c];
-    double g = gain[c];
+    auto lane = openLane (samples, channel);
 
     for (int j = 0; j < count; ++j)
+        step (lane, j, shaped, watchSilence);
+
+    closeLane (lane);
+}
+
+void Dither::processChannelPair (double* first, double* second, int count, int firstChannel, int secondChannel) noexcept
+{
+    // Channels past the last share one state, whose order then matters.
+    if (clampChannel (firstChannel) == clampChannel (secondChannel) || first == nullptr || second == nullptr)
     {
-        const double x = samples[j];
-
-        if (watchSilence && x == 0.0)
-        {
-            const auto zerosBefore = run;
-
-            if (run < std::numeric_limits<juce::int32>::max())
-                ++run;
-
-            if (zerosBefore == silenceRunLength - 1)
-            {
-                fadeOutRunBefore (samples, j);
-                samples[j] = 0.0;
-                g = 0.0;
-                e1 = 0.0;
-                e2 = 0.0;
-                continue;
-            }
-
-            if (zerosBefore >= silenceRunLength)
-            {
-                samples[j] = 0.0;
-                e1 = 0.0;
-                e2 = 0.0;
-                continue;
-            }
-        }
-        else
-        {
-            run = 0;
-        }
-
-        g = juce::jmin (1.0, g + noiseGainStep);
-        const auto r1 = nextUnitDouble (seed);
-        const auto r2 = nextUnitDouble (seed);
-        const double noise = (r1 - r2) * lsb * g;
-
-        if (! shaped)
-        {
-            samples[j] = x + noise;
-            continue;
-        }
-
-        // Infinities and NaN pass through untouched (the writer clamps them);
-        // feeding them back would poison every later sample of the channel.
-        if (! std::isfinite (x))
-            continue;
-
-        const double target = x - 1.5 * e1 + 0.5 * e2;
-        const double quantised = roundToGrid (target + noise, lsb, stepsPerUnit);
-        e2 = e1;
-        e1 = quantised - target;
-        samples[j] = quantised;
+        processChannel (first, count, firstChannel);
+        processChannel (second, count, secondChannel);
+        return;
     }
 
-    generator.setSeed (seed);
-    error1[c] = e1;
-    error2[c] = e2;
-    zeroRun[c] = run;
-    gain[c] = g;
+    if (mode == DitherMode::none || count <= 0 || lsb == 0.0)
+        return;
+
+    const bool shaped = isShaped (mode);
+    const bool watchSilence = switchesOffInSilence (mode);
+    auto a = openLane (first, firstChannel);
+    auto b = openLane (second, secondChannel);
+
+    // Two independent feedback chains side by side keep the processor busy
+    // while each waits for its own previous result.
+    for (int j = 0; j < count; ++j)
+    {
+        step (a, j, shaped, watchSilence);
+        step (b, j, shaped, watchSilence);
+    }
+
+    closeLane (a);
+    closeLane (b);
 }
 
 // The noise is switched off at the 1024th zero in a row: the run's zeros

@@ -54,11 +54,21 @@ public:
     // share its state.
     void processChannel (double* samples, int count, int channel) noexcept;
 
+    // The same as processing `first` as firstChannel and then `second` as
+    // secondChannel, sample for sample, but faster: the two channels' work
+    // is interleaved.
+    void processChannelPair (double* first, double* second, int count, int firstChannel, int secondChannel) noexcept;
+
     DitherMode getMode() const noexcept { return mode; }
     double getLsb() const noexcept { return lsb; }
 
 private:
     static int clampChannel (int channel) noexcept;
+    struct Lane;
+
+    Lane openLane (double* samples, int channel) noexcept;
+    void closeLane (const Lane& lane) noexcept;
+    void step (Lane& lane, int j, bool shaped, bool watchSilence) const noexcept;
     void fadeOutRunBefore (double* samples, int position) const noexcept;
 
     DitherMode mode;

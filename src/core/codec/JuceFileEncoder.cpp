@@ -215,7 +215,8 @@ bool JuceFileEncoder::encodeUncommitted (const juce::AudioBuffer<double>& buffer
                    bits, spec.ditherSeed);
 
     const int blockLength = juce::jmax (1, juce::jmin (blockFrames, numFrames));
-    juce::HeapBlock<double> scratch ((size_t) blockLength);
+    // Two scratch channels, so that channels are dithered in pairs.
+    juce::HeapBlock<double> scratch ((size_t) blockLength * 2);
     juce::HeapBlock<int> block ((size_t) blockLength * (size_t) numChannels);
 
     // The writers expect a null-terminated list of channel pointers.
@@ -237,17 +238,28 @@ bool JuceFileEncoder::encodeUncommitted (const juce::AudioBuffer<double>& buffer
 
         const int count = juce::jmin (blockFrames, numFrames - start);
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        for (int ch = 0; ch < numChannels; ch += 2)
         {
-            std::memcpy (scratch.get(), buffer.getReadPointer (ch, start), (size_t) count * sizeof (double));
-            dither.processChannel (scratch.get(), count, ch);
+            const int lanes = juce::jmin (2, numChannels - ch);
+            double* samples[2] { scratch.get(), scratch.get() + blockLength };
 
-            auto* out = block.get() + (size_t) ch * (size_t) blockLength;
+            for (int lane = 0; lane < lanes; ++lane)
+                std::memcpy (samples[lane], buffer.getReadPointer (ch + lane, start), (size_t) count * sizeof (double));
 
-            if (isFloat)
-                toFloatBits (scratch.get(), out, count);
+            if (lanes == 2)
+                dither.processChannelPair (samples[0], samples[1], count, ch, ch + 1);
             else
-                toIntegerCodes (scratch.get(), out, count, bits);
+                dither.processChannel (samples[0], count, ch);
+
+            for (int lane = 0; lane < lanes; ++lane)
+            {
+                auto* out = block.get() + (size_t) (ch + lane) * (size_t) blockLength;
+
+                if (isFloat)
+                    toFloatBits (samples[lane], out, count);
+                else
+                    toIntegerCodes (samples[lane], out, count, bits);
+            }
         }
 
         writeFailed = ! writer->write (channelData.data(), count);

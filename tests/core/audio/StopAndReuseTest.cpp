@@ -159,3 +159,33 @@ TEST (DitherNoise, TheSampleLoopDrawsTheGeneratorsOwnSequence)
     // The loop leaves the generator where the draws left it.
     EXPECT_EQ (looped.nextTpdf (1), drawn.nextTpdf (1));
 }
+
+TEST (DitherNoise, PairsMatchTwoSingleChannelsInEveryMode)
+{
+    for (auto mode : { DitherMode::tpdf, DitherMode::tpdfShaped, DitherMode::tpdfContinuous, DitherMode::tpdfShapedContinuous })
+    {
+        // Music, then a long silence that switches the noise off, then music.
+        std::vector<double> left (9000), right (9000);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const bool silent = i >= 3000 && i < 6000;
+            left[i] = silent ? 0.0 : 0.3 * std::sin ((double) i * 0.01);
+            right[i] = silent ? 0.0 : 0.2 * std::sin ((double) i * 0.013 + 1.0);
+        }
+
+        auto pairLeft = left, pairRight = right;
+        Dither single (mode, 16, 99), paired (mode, 16, 99);
+
+        for (int start = 0; start < 9000; start += 4000)
+        {
+            const int count = juce::jmin (4000, 9000 - start);
+            single.processChannel (left.data() + start, count, 0);
+            single.processChannel (right.data() + start, count, 1);
+            paired.processChannelPair (pairLeft.data() + start, pairRight.data() + start, count, 0, 1);
+        }
+
+        EXPECT_EQ (left, pairLeft) << toString (mode);
+        EXPECT_EQ (right, pairRight) << toString (mode);
+        EXPECT_EQ (single.nextTpdf (1), paired.nextTpdf (1)) << toString (mode);
+    }
+}
