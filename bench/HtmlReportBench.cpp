@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -78,16 +79,11 @@ const brenlow::BatchReport& largeDelivery()
 void BM_HtmlReportOf50CuesWith36FilesEach (benchmark::State& state)
 {
     const auto& batch = largeDelivery();
-    size_t bytes = 0;
 
     for (auto _ : state)
-    {
-        const auto page = brenlow::HtmlReport::generate (batch);
-        bytes = page.getNumBytesAsUTF8();
-        benchmark::DoNotOptimize (page);
-    }
+        benchmark::DoNotOptimize (brenlow::HtmlReport::generate (batch));
 
-    state.counters["MB"] = (double) bytes / 1.0e6;
+    state.counters["MB"] = (double) std::strlen (brenlow::HtmlReport::generate (batch).toRawUTF8()) / 1.0e6;
 }
 BENCHMARK (BM_HtmlReportOf50CuesWith36FilesEach)->Unit (benchmark::kMillisecond);
 

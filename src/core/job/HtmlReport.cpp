@@ -66,8 +66,6 @@ public:
         return ! failed;
     }
 
-    const std::string& contents() const noexcept { return bytes; }
-
     // The page is valid UTF-8 by construction (report texts are escaped), so it
     // is copied without another pass to check it.
     juce::String toString() const
@@ -90,6 +88,53 @@ private:
     std::string bytes;
     juce::OutputStream* stream = nullptr;
     bool failed = false;
+};
+
+// Collects a page straight into a string's own storage, so a large page is
+// held once instead of being built elsewhere and copied. The storage is
+// reserved with preallocateBytes and filled through the string's character
+// pointer, as the framework's own string building does.
+class StringStream : public juce::OutputStream
+{
+public:
+    explicit StringStream (size_t expectedBytes) { reserve (expectedBytes); }
+
+    bool write (const void* data, size_t size) override
+    {
+        if (used + size > capacity)
+            reserve (std::max (capacity * 2, used + size));
+
+        std::memcpy (text.getCharPointer().getAddress() + used, data, size);
+        used += size;
+        return true;
+    }
+
+    juce::String take()
+    {
+        if (capacity > 0)
+            text.getCharPointer().getAddress()[used] = 0;
+
+        return std::move (text);
+    }
+
+    void flush() override {}
+    juce::int64 getPosition() override { return (juce::int64) used; }
+    bool setPosition (juce::int64) override { return false; }
+
+private:
+    // Keeps what is written so far: growing copies the text up to its end mark.
+    void reserve (size_t bytes)
+    {
+        if (capacity > 0)
+            text.getCharPointer().getAddress()[used] = 0;
+
+        text.preallocateBytes (bytes + 1);
+        capacity = bytes;
+    }
+
+    juce::String text;
+    size_t used = 0;
+    size_t capacity = 0;
 };
 
 // The length of the valid UTF-8 sequence starting at `p` (at most `available`
@@ -817,9 +862,11 @@ juce::String HtmlReport::waveformSvg (const WaveformEnvelope& envelope, const ju
 
 juce::String HtmlReport::generate (const BatchReport& batch, const HtmlReportOptions& options)
 {
-    Page page (expectedPageBytes (batch, options));
+    StringStream out (expectedPageBytes (batch, options));
+    Page page (0, &out);
     appendPage (page, batch, options);
-    return page.toString();
+    page.finish();
+    return out.take();
 }
 
 juce::String HtmlReport::suggestedFileName (const BatchReport& batch)
