@@ -98,7 +98,7 @@ TYPED_TEST (ViewPointer, HoverFollowsThePointerAndLeavingReportsMinusOneOnce)
 
     test::movePointerAway();
     EXPECT_EQ (hovers.back(), -1.0);
-    EXPECT_EQ (std::count (hovers.begin(), hovers.end(), -1.0), 1);
+    EXPECT_EQ (std::count (hovers.begin(), hovers.end(), -1.0), 1) << ::testing::PrintToString (hovers);
     EXPECT_EQ (view.getHoverProportion(), -1.0);
     EXPECT_TRUE (this->recorder.seeks.empty());
 
@@ -215,14 +215,14 @@ void checkReadout (juce::Colour boxFill)
 
     // Half-way through the visible second half of two minutes: 1:30.0,
     // in a box 4 pixels right of the hover line.
-    test::movePointerTo (view, at (0.5));
+    test::placeRealPointer (view, at (0.5));
     auto image = test::snapshot (view);
     EXPECT_TRUE (showsReadout (image, "1:30.0", boxFill, 207.0f));
     EXPECT_TRUE (test::coloursNear (image.getPixelAt (203, 90),
                                     screenBackground().overlaidWith (defaultPalette().warning.withAlpha (0.9f)), 3));
 
     // Near the right edge the box flips to the left of the line.
-    test::movePointerTo (view, at (0.99));
+    test::placeRealPointer (view, at (0.99));
     image = test::snapshot (view);
     const auto text = describeDuration ((0.5 + 0.99 * 0.5) * 120.0);
     EXPECT_EQ (text, "1:59.4");
@@ -238,7 +238,7 @@ void checkReadout (juce::Colour boxFill)
 
     // Without a source length there is no time to show.
     view.setSourceLengthSeconds (0.0);
-    test::movePointerTo (view, at (0.5));
+    test::placeRealPointer (view, at (0.5));
     EXPECT_FALSE (showsReadout (test::snapshot (view), "1:30.0", boxFill, 207.0f));
     test::movePointerAway();
 }

@@ -168,7 +168,7 @@ TEST (Screenshot, WaveformAndSpectrogramViewsInBothPalettes)
         test::pump();
 
         // The pointer over the waveform a third of the way in: hover line and time.
-        test::movePointerTo (preview.waveform, { 3 + (int) (0.3 * (1200 - 6)), 60 });
+        test::placeRealPointer (preview.waveform, { 3 + (int) (0.3 * (1200 - 6)), 60 });
         EXPECT_NEAR (preview.waveform.getHoverProportion(), 0.3, 0.001);
         const auto image = test::snapshot (preview);
         test::movePointerAway();

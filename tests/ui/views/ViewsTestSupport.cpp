@@ -20,15 +20,10 @@ juce::Point<float> peerPosition (juce::Component& component, juce::Point<int> po
     return peer.getComponent().getLocalPoint (&component, position.toFloat());
 }
 
-// The event as the window receives it from the windowing system, with the
-// real pointer put at the same place (the views ask where it is). Keys held
+// The event as the window receives it from the windowing system. Keys held
 // are read from the global modifier state, as for a real event.
 void sendMouse (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
 {
-    // Warping while a button is held would let the windowing system report
-    // the move without the button, ending the drag.
-    if (! juce::Desktop::getInstance().getMainMouseSource().isDragging() && ! modifiers.isAnyMouseButtonDown())
-        juce::Desktop::setMousePosition (component.localPointToGlobal (position));
     juce::ModifierKeys::currentModifiers = modifiers;
     peerOf (component).handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                                          peerPosition (component, position), modifiers,
@@ -38,6 +33,16 @@ void sendMouse (juce::Component& component, juce::Point<int> position, juce::Mod
     juce::ModifierKeys::currentModifiers = modifiers.withoutMouseButtons();
     pump (30);
     juce::ModifierKeys::currentModifiers = {};
+}
+
+// Moves the real pointer and waits for the windowing system's own reports of
+// the move: asking where the pointer is sends the buffered request and waits
+// for the server, then the loop takes in its events.
+void warpPointer (juce::Point<int> screenPosition)
+{
+    juce::Desktop::setMousePosition (screenPosition);
+    juce::ignoreUnused (juce::Desktop::getMousePosition());
+    pump (60);
 }
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)
@@ -83,11 +88,17 @@ void movePointerTo (juce::Component& component, juce::Point<int> position)
     sendMouse (component, position, {});
 }
 
+void placeRealPointer (juce::Component& component, juce::Point<int> position)
+{
+    warpPointer (component.localPointToGlobal (position));
+    sendMouse (component, position, {});
+}
+
 void movePointerAway()
 {
     const juce::Point<int> away { 1900, 1190 };
-    juce::Desktop::setMousePosition (away);
-    pump (30); // let the windowing system's own report of the move arrive first
+    if (juce::Desktop::getMousePosition() != away)
+        warpPointer (away);
     // Leaving goes through the window the pointer was last over.
     if (auto* over = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
         if (auto* peer = over->getPeer())
@@ -115,8 +126,6 @@ void releaseAt (juce::Component& component, juce::Point<int> position)
 
 void wheelAt (juce::Component& component, juce::Point<int> position, float deltaY)
 {
-    juce::Desktop::setMousePosition (component.localPointToGlobal (position));
-    pump (30);
     juce::MouseWheelDetails wheel;
     wheel.deltaX = 0.0f;
     wheel.deltaY = deltaY;

@@ -20,10 +20,13 @@ SpectrogramData spectrogramOf (int columns, int fftSize, double sampleRate,
                                const std::function<float (int column, int bin)>& value);
 
 // Pointer input through the window's peer, as the windowing system delivers
-// it, with the real pointer warped to the same place (a view asks where the
-// pointer is before it draws the time readout). Keys given with the buttons
-// are held for the event.
+// it. Keys given with the buttons are held for the event. The real pointer
+// stays where it is (its own reports would arrive late and replay old
+// moves), except for placeRealPointer, which first puts it at the place and
+// waits for its reports: a view asks whether the pointer is over it before
+// drawing the time readout.
 void movePointerTo (juce::Component& component, juce::Point<int> position);
+void placeRealPointer (juce::Component& component, juce::Point<int> position);
 void movePointerAway();
 void pressAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys);
 void dragTo (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys);
