@@ -94,7 +94,7 @@ TEST (WaveformView, MarkerProportionsAreClampedAndIgnoreTinyMoves)
     test::ScopedWindow shown (view, { 100, 100, viewWidth, viewHeight });
 
     view.setPlayheadProportion (0.3);
-    pump();
+    test::settlePaints (view);
     auto paints = view.paints;
     view.setPlayheadProportion (0.30005); // less than 1e-4: kept as it was
     pump();
@@ -102,9 +102,8 @@ TEST (WaveformView, MarkerProportionsAreClampedAndIgnoreTinyMoves)
     EXPECT_EQ (view.paints, paints);
 
     view.setPlayheadProportion (0.3002);
-    pump();
     EXPECT_EQ (view.getPlayheadProportion(), 0.3002);
-    EXPECT_GT (view.paints, paints);
+    EXPECT_TRUE (test::pumpUntil ([&] { return view.paints > paints; }));
 }
 
 TEST (WaveformView, RangesKeepTheirEndAboveTheStartAndLengthIsNeverNegative)
@@ -142,7 +141,7 @@ TEST (WaveformView, PlaceholderShowsOnlyWithoutEnvelope)
     EXPECT_FALSE (holdsText (test::snapshot (view), "No file selected", font, disabled, plot));
 
     // While an envelope shows, a new placeholder does not repaint.
-    pump();
+    test::settlePaints (view);
     const auto paints = view.paints;
     view.setPlaceholderText ("Pick a delivered file to hear it");
     pump();
@@ -198,7 +197,7 @@ TEST (WaveformView, LoadingProgressShowsWholePercentAndABar)
 
     view.setLoadingProgress (0.424);
     EXPECT_EQ (view.getLoadingProgress(), 42.0);
-    pump();
+    test::settlePaints (view);
     const auto paints = view.paints;
     view.setLoadingProgress (0.428); // still 42
     pump();
