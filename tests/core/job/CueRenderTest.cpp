@@ -3,11 +3,13 @@
 #include "core/audio/LevelAnalyser.h"
 #include "core/audio/NullTest.h"
 #include "core/audio/Resampler.h"
+#include "core/job/DeliverableWriter.h"
 #include "core/job/RenderJob.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -187,6 +189,50 @@ TEST_F (CueRender, WritesEveryDeliverableInTwoFormatsAndVerifiesTheStems)
     EXPECT_EQ (report.check.status, NullTest::Status::passed) << report.check.message;
     EXPECT_EQ (report.check.filesCompared, 4);
     EXPECT_DOUBLE_EQ (report.check.toleranceDb, NullTest::automaticToleranceDb (24, 4, DitherMode::none));
+}
+
+TEST_F (CueRender, WarnsOncePerCueAndWritesOnlyTheFirstTwoEnabledFormats)
+{
+    auto& formats = preset.exportSettings.formats;
+    formats[0].enabled = false;
+    OutputFormat flac;
+    flac.codec = Codec::flac;
+    flac.sampleFormat = SampleFormat::pcm24;
+    flac.sampleRate = 32000.0;
+    OutputFormat aiff;
+    aiff.codec = Codec::aiff;
+    formats.push_back (flac);
+    formats.push_back (aiff);
+    preset.exportSettings.naming.stemTemplate = "{cue}_{take}_{stemIndex}_{stemName}";
+
+    const auto report = RenderJob::runSynchronously (plan(), nullptr);
+    ASSERT_TRUE (report.succeeded) << report.errors.joinIntoString (" | ");
+
+    // Only the FLAC entry is written, at the nearest rate it can store.
+    EXPECT_EQ (filesBelow (output()), juce::StringArray ({ "Cue1_Full Mix.flac", "STEMS/Cue1_01_Drums.flac",
+                                                           "STEMS/Cue1_02_Bass.flac", "STEMS/Cue1_03_Keys.flac",
+                                                           "STEMS/Cue1_04_FX.flac" }));
+    for (const auto& written : report.writtenFiles)
+        EXPECT_EQ (written.sampleRate, 44100.0);
+
+    // Once per cue, however many files they concern.
+    const auto count = [&report] (const juce::String& warning) {
+        return std::count (report.warnings.begin(), report.warnings.end(), warning);
+    };
+    EXPECT_EQ (count ("FLAC cannot store 32.0 kHz; written at 44.1 kHz instead."), 1);
+    EXPECT_EQ (count ("Unknown naming token {take} was ignored."), 1);
+
+    EXPECT_EQ (report.check.status, NullTest::Status::skipped);
+    EXPECT_EQ (report.check.message, "No lossless full mix was written at the project sample rate.");
+}
+
+TEST (DeliverableDither, EachFileHasItsOwnReproducibleSeed)
+{
+    // (position + 1) x 31 + number x 1009 + kind x 7919 + 1
+    EXPECT_EQ (DeliverableWriter::ditherSeed (0, 1, DeliverableKind::stem), 31 + 1009 + 1);
+    EXPECT_EQ (DeliverableWriter::ditherSeed (1, 3, DeliverableKind::alternativeMix), 62 + 3027 + 15838 + 1);
+    EXPECT_NE (DeliverableWriter::ditherSeed (0, 2, DeliverableKind::stem),
+               DeliverableWriter::ditherSeed (1, 2, DeliverableKind::stem));
 }
 
 TEST_F (CueRender, ChecksAgainstTheFormatWhoseFilesAreCompared)
