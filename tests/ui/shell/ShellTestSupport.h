@@ -1,0 +1,81 @@
+#pragma once
+
+#include "GuiTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/AppLookAndFeel.h"
+#include "ui/MainWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace brenlow::ui::test
+{
+
+// A short stereo WAV of a quiet tone.
+void writeWav (const juce::File& file, double seconds = 0.25);
+
+// Writes WAVs of those names into the folder (made when missing).
+void writeTracks (const juce::File& folder, const juce::StringArray& names);
+
+// The first component below (or equal to) the root of that type that the
+// predicate accepts.
+template <typename Type, typename Predicate>
+Type* findComponent (juce::Component& root, Predicate accept)
+{
+    if (auto* typed = dynamic_cast<Type*> (&root))
+        if (accept (*typed))
+            return typed;
+
+    for (auto* child : root.getChildren())
+        if (auto* found = findComponent<Type> (*child, accept))
+            return found;
+
+    return nullptr;
+}
+
+// The button of that text below the root.
+juce::Button* findButton (juce::Component& root, const juce::String& text);
+
+// The modal component on top, as that type; null when there is none or it
+// is of another type.
+template <typename Type>
+Type* topModal()
+{
+    return dynamic_cast<Type*> (juce::Component::getCurrentlyModalComponent());
+}
+
+// Waits for an alert window of that title to be the modal component on top.
+juce::AlertWindow* waitForAlert (const juce::String& title);
+
+// The message an alert window shows under its title.
+juce::String alertMessage (const juce::AlertWindow& alert);
+
+// Waits for the non-native file chooser to open, types the name and presses
+// its confirming button. False when no chooser came.
+bool answerFileChooser (const juce::String& fileName);
+
+// Everything a started application has: its own HOME, the default palette,
+// the look and feel installed as the default, and the main window, painted.
+class ShellFixture : public ::testing::Test
+{
+protected:
+    ShellFixture();
+    ~ShellFixture() override;
+
+    // Opens the main window (as the application does at start) and waits
+    // until it has painted; the time it took, in milliseconds.
+    double openWindow();
+
+    MainComponent& main() { return *window->getMainComponent(); }
+
+    // A folder of the temporary HOME, made on first use.
+    juce::File homeFolder (const juce::String& relativePath) const;
+
+    brenlow::test::ScopedHome home;
+    ScopedDefaultPalette palette;
+    AppLookAndFeel lookAndFeel;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace brenlow::ui::test
