@@ -91,8 +91,7 @@ MainComponent::MainComponent()
     exportPage = std::make_unique<ExportPage> (appState);
     reportPage = std::make_unique<ReportPage> (appState);
 
-    for (auto* page : std::initializer_list<juce::Component*> { importPage.get(), presetPage.get(), reviewPage.get(),
-                                                                 exportPage.get(), reportPage.get() })
+    for (auto* page : allPages())
         addChildComponent (page);
 
     exportPage->onExportFinished = [this] { showPage (Page::report); };
@@ -114,25 +113,19 @@ MainComponent::~MainComponent()
     appState.removeChangeListener (this);
 }
 
+std::array<juce::Component*, pageCount> MainComponent::allPages() const
+{
+    return { importPage.get(), presetPage.get(), reviewPage.get(), exportPage.get(), reportPage.get() };
+}
+
 juce::Component* MainComponent::pageAt (Page page) const
 {
-    switch (page)
-    {
-        case Page::importFiles: return importPage.get();
-        case Page::presetAndStems: return presetPage.get();
-        case Page::review: return reviewPage.get();
-        case Page::levelsAndExport: return exportPage.get();
-        case Page::report: return reportPage.get();
-    }
-    return nullptr;
+    const auto index = static_cast<int> (page);
+    return index >= 0 && index < pageCount ? allPages()[(size_t) index] : nullptr;
 }
 
 void MainComponent::showPage (Page page)
 {
-    const auto index = static_cast<int> (page);
-    if (index < 0 || index >= pageCount)
-        return;
-
     auto* next = pageAt (page);
     if (next == nullptr)
         return;
@@ -247,8 +240,7 @@ void MainComponent::resized()
     footerInner.removeFromRight (juce::jmin (footerInner.getWidth(), sideInset));
     footerSummary.setBounds (footerInner);
 
-    for (auto* page : std::initializer_list<juce::Component*> { importPage.get(), presetPage.get(), reviewPage.get(),
-                                                                 exportPage.get(), reportPage.get() })
+    for (auto* page : allPages())
         if (page != nullptr)
             page->setBounds (area);
 }

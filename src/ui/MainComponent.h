@@ -13,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -85,6 +86,7 @@ private:
     void timerCallback() override;
 
     juce::Component* pageAt (Page page) const;
+    std::array<juce::Component*, pageCount> allPages() const;
     void menuItemChosen (int itemId, const juce::Array<juce::File>& recentProjects);
     void saveProjectTo (const juce::File& file);
 
