@@ -26,6 +26,10 @@ MainWindow::MainWindow()
 
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+
+    // The window would otherwise keep the focus itself, and the shortcuts of
+    // the main component would only work after a first click into it.
+    content->grabKeyboardFocus();
 }
 
 MainWindow::~MainWindow() = default;

@@ -262,5 +262,20 @@ TEST_F (KeysAndStepsTest, PressOutsideTheEditedTextEndsTheEdit)
     main().getPresetPage()->removeChildComponent (&editor);
 }
 
+// Without a click into the window first: the window gives the main
+// component the focus when it opens.
+TEST_F (KeysAndStepsTest, KeysTypedIntoTheWindowReachTheMainComponent)
+{
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->handleKeyPress (juce::KeyPress ('3'));
+    EXPECT_EQ (main().getCurrentPageIndex(), Page::review);
+
+    // A focused child that does not use the key passes it on.
+    main().getMenuButton().grabKeyboardFocus();
+    peer->handleKeyPress (juce::KeyPress ('2'));
+    EXPECT_EQ (main().getCurrentPageIndex(), Page::presetAndStems);
+}
+
 } // namespace
 } // namespace brenlow::ui
