@@ -6,9 +6,11 @@ namespace
 {
 constexpr double gigabyte = 1024.0 * 1024.0 * 1024.0;
 
-// Working ahead pays only up to a point: the summing itself is one thread.
-constexpr int maxDecodeWorkers = 4;
-constexpr int maxEncoderThreads = 4;
+// Working ahead pays only up to a point: every track read ahead and every
+// file encoding holds a whole buffer, and beyond two of each the memory
+// (and the system's cost of handing it out) outweighs the overlap gained.
+constexpr int maxDecodeWorkers = 2;
+constexpr int maxEncoderThreads = 2;
 
 juce::String gigabytes (juce::int64 bytes)
 {
