@@ -21,7 +21,7 @@ struct StemSpec
     std::initializer_list<const char*> keywords;
 };
 
-// A preset whose schema holds one stem per name given, each keyword a token rule.
+// A preset whose schema holds one stem per StemSpec entry, each keyword a token rule.
 Preset presetWithStems (std::initializer_list<StemSpec> stems);
 
 // Drums (kick, snare), Strings (violin, cello) and Piano (piano).
