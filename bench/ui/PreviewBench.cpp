@@ -1,5 +1,7 @@
 #include "ui/PreviewEngine.h"
 
+#include "BenchMessageManager.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -47,7 +49,7 @@ const juce::File& fiveMinuteFile()
 // them, so the figure is the engine's, not the block clock's).
 void BM_PreviewPlayToFirstSound (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI messageManager; // the engine's timer needs one
+    brenlow::bench::ensureMessageManager();
     const auto& file = fiveMinuteFile();
 
     brenlow::ui::PreviewEngine engine (brenlow::ui::PreviewEngine::PulledOutput {});

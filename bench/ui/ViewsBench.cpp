@@ -1,6 +1,8 @@
 #include "ui/widgets/SpectrogramView.h"
 #include "ui/widgets/WaveformView.h"
 
+#include "BenchMessageManager.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -55,7 +57,7 @@ const brenlow::WaveformEnvelope& twoThousandBuckets()
 // The largest image the view renders, from data of its size.
 void BM_SpectrogramImage2000x600 (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI messageManager;
+    brenlow::bench::ensureMessageManager();
     const auto& data = orderTwelveData();
     for (auto _ : state)
     {
@@ -71,7 +73,7 @@ BENCHMARK (BM_SpectrogramImage2000x600)->Unit (benchmark::kMillisecond);
 // 60 Hz playhead update costs.
 void BM_WaveformViewPaint2000 (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI messageManager;
+    brenlow::bench::ensureMessageManager();
     WaveformView view;
     view.setBounds (0, 0, 2006, 300);
     view.setEnvelope (twoThousandBuckets());
@@ -94,7 +96,7 @@ BENCHMARK (BM_WaveformViewPaint2000)->Unit (benchmark::kMillisecond);
 // the file and compact in a 240 x 28 table cell.
 void BM_WaveformDrawEnvelope (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI messageManager;
+    brenlow::bench::ensureMessageManager();
     const auto zoomed = state.range (0) == 1;
     const auto width = zoomed ? 2000 : 240;
     const auto height = zoomed ? 300 : 28;
