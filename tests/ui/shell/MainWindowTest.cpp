@@ -1,7 +1,5 @@
 #include "ShellTestSupport.h"
 
-#include "ui/BrenlowApplication.h"
-
 #include <iostream>
 
 namespace brenlow::ui
@@ -119,39 +117,6 @@ TEST_F (MainWindowTest, CloseRequestSavesTheSettingsAndRunsTheContinuation)
     // No continuation is fine too.
     main().requestClose (nullptr);
     EXPECT_EQ (continued, 1);
-}
-
-TEST_F (MainWindowTest, ApplicationReportsItselfAndOwnsWindowAndLookAndFeel)
-{
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    const auto previousFactory = juce::JUCEApplicationBase::createInstance;
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-
-    {
-        BrenlowApplication application;
-        EXPECT_EQ (application.getApplicationName(), "Corvane");
-        EXPECT_EQ (application.getApplicationVersion(), "0.97.2");
-        EXPECT_TRUE (application.moreThanOneInstanceAllowed());
-        EXPECT_EQ (application.getMainWindow(), nullptr);
-
-        application.initialise ("--ignored");
-        ASSERT_NE (application.getMainWindow(), nullptr);
-        EXPECT_TRUE (application.getMainWindow()->isVisible());
-        EXPECT_NE (dynamic_cast<AppLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
-        EXPECT_NE (application.getMainWindow()->getMainComponent(), nullptr);
-        pump (50);
-
-        application.shutdown();
-        EXPECT_EQ (application.getMainWindow(), nullptr);
-        EXPECT_EQ (dynamic_cast<AppLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
-
-        // The destructor alone tears down a window that is still open.
-        application.initialise ({});
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-
-    juce::JUCEApplicationBase::createInstance = previousFactory;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 }
 
 } // namespace

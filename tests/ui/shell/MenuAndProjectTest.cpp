@@ -59,39 +59,6 @@ protected:
 
     juce::File documents() const { return home.home().getChildFile ("Documents"); }
 
-    // Opens the main menu with its button and waits until it is up.
-    juce::Component* openMenu()
-    {
-        main().getMenuButton().triggerClick();
-        juce::Component* menu = nullptr;
-        pumpUntil ([&menu]
-                   {
-                       menu = juce::Component::getCurrentlyModalComponent();
-                       return menu != nullptr && dynamic_cast<juce::AlertWindow*> (menu) == nullptr;
-                   });
-        return menu;
-    }
-
-    void press (juce::Component& target, int key) { target.keyPressed (juce::KeyPress (key)); }
-
-    // Moves the keyboard highlight of the open menu onto the top-level item
-    // of that text, as the Down key does: disabled items are skipped.
-    void highlight (juce::Component& menu, const juce::String& text)
-    {
-        int downs = 0;
-        for (juce::PopupMenu::MenuItemIterator it (main().buildMenu()); it.next();)
-        {
-            const auto& item = it.getItem();
-            if (item.isSeparator || ! item.isEnabled)
-                continue;
-            ++downs;
-            if (item.text == text)
-                break;
-        }
-        for (int i = 0; i < downs; ++i)
-            press (menu, juce::KeyPress::downKey);
-    }
-
     // Saves with the chooser, typing the name, and waits for the file.
     void saveThroughChooser (bool saveAs, const juce::String& typedName, const juce::File& expected)
     {
@@ -233,13 +200,13 @@ TEST_F (MenuAndProjectTest, SavedProjectReopensFromTheMenusRecentList)
     ASSERT_TRUE (session.getTracks().empty());
 
     // Menu: Open recent, its first entry.
-    auto* menu = openMenu();
+    auto* menu = test::openMainMenu (main());
     ASSERT_NE (menu, nullptr);
-    highlight (*menu, "Open recent");
-    press (*menu, juce::KeyPress::rightKey);
+    test::highlightMenuItem (main(), *menu, "Open recent");
+    test::pressKey (*menu, juce::KeyPress::rightKey);
     auto* recent = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE (recent, menu);
-    press (*recent, juce::KeyPress::returnKey);
+    test::pressKey (*recent, juce::KeyPress::returnKey);
 
     ASSERT_TRUE (pumpUntil ([&] { return session.getTracks().size() == 5; }, 10000));
     EXPECT_EQ (main().getCurrentPageIndex(), Page::importFiles);
@@ -261,9 +228,9 @@ TEST_F (MenuAndProjectTest, OpenProjectChoosesAFileAndEscapeClosesTheMenu)
     saveThroughChooser (false, "Chosen", projectFile);
     state().session.clearTracks();
 
-    auto* menu = openMenu();
+    auto* menu = test::openMainMenu (main());
     ASSERT_NE (menu, nullptr);
-    press (*menu, juce::KeyPress::escapeKey);
+    test::pressKey (*menu, juce::KeyPress::escapeKey);
     ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     EXPECT_TRUE (state().session.getTracks().empty());
 
@@ -336,10 +303,10 @@ TEST_F (MenuAndProjectTest, ResetLayoutItemClearsTheExportPagesStoredLayout)
     settings.setValue ("exportBlockColumns", "0:a,b;1:c");
     settings.setValue ("exportColumnWidths", "300,400");
 
-    auto* menu = openMenu();
+    auto* menu = test::openMainMenu (main());
     ASSERT_NE (menu, nullptr);
-    highlight (*menu, "Reset the layout of step 4");
-    press (*menu, juce::KeyPress::returnKey);
+    test::highlightMenuItem (main(), *menu, "Reset the layout of step 4");
+    test::pressKey (*menu, juce::KeyPress::returnKey);
 
     ASSERT_TRUE (pumpUntil ([&] { return settings.getValue ("exportBlockColumns").isEmpty(); }));
     EXPECT_TRUE (settings.getValue ("exportColumnWidths").isEmpty());

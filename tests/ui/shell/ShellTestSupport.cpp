@@ -97,6 +97,39 @@ bool answerFileChooser (const juce::String& fileName)
     return pumpUntil ([] { return topModal<juce::FileChooserDialogBox>() == nullptr; }, 5000);
 }
 
+juce::Component* openMainMenu (MainComponent& main)
+{
+    main.getMenuButton().triggerClick();
+    juce::Component* menu = nullptr;
+    pumpUntil ([&menu]
+               {
+                   menu = juce::Component::getCurrentlyModalComponent();
+                   return menu != nullptr && dynamic_cast<juce::AlertWindow*> (menu) == nullptr;
+               });
+    return menu;
+}
+
+void highlightMenuItem (MainComponent& main, juce::Component& menu, const juce::String& text)
+{
+    int downs = 0;
+    for (juce::PopupMenu::MenuItemIterator it (main.buildMenu()); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator || ! item.isEnabled)
+            continue;
+        ++downs;
+        if (item.text == text)
+            break;
+    }
+    for (int i = 0; i < downs; ++i)
+        pressKey (menu, juce::KeyPress::downKey);
+}
+
+void pressKey (juce::Component& target, int keyCode)
+{
+    target.keyPressed (juce::KeyPress (keyCode));
+}
+
 ShellFixture::ShellFixture()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

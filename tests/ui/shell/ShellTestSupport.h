@@ -55,6 +55,17 @@ juce::String alertMessage (const juce::AlertWindow& alert);
 // its confirming button. False when no chooser came.
 bool answerFileChooser (const juce::String& fileName);
 
+// Opens the main menu with its button and waits until it is up; null when
+// it did not open.
+juce::Component* openMainMenu (MainComponent& main);
+
+// Moves the keyboard highlight of the open main menu onto the top-level
+// item of that text, as the Down key does (disabled items are skipped).
+void highlightMenuItem (MainComponent& main, juce::Component& menu, const juce::String& text);
+
+// The key, without modifiers, pressed on the component.
+void pressKey (juce::Component& target, int keyCode);
+
 // Everything a started application has: its own HOME, the default palette,
 // the look and feel installed as the default, and the main window, painted.
 class ShellFixture : public ::testing::Test
