@@ -3,6 +3,7 @@
 #include "core/audio/AudioFileReader.h"
 #include "core/audio/AudioIO.h"
 #include "core/audio/Resampler.h"
+#include "core/fs/NameText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,7 +159,7 @@ void PreviewMix::fail (Source& source, const juce::String& error)
     if (errors.isNotEmpty())
         errors << "; ";
 
-    errors << source.file.getFileName() << ": " << error;
+    errors << paths::displayNameOf (source.file) << ": " << error;
 }
 
 void PreviewMix::addSameRate (Source& source, juce::int64 first, int count, juce::AudioBuffer<double>& out)

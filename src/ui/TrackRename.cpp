@@ -2,6 +2,8 @@
 
 #include "ui/NamePrompt.h"
 
+#include "core/fs/NameText.h"
+
 namespace brenlow::ui
 {
 
@@ -17,8 +19,8 @@ void askToRenameTrackFile (AppState& appState, juce::Component* parent, const ju
 
     NamePromptText text;
     text.title = "Rename this file";
-    text.message = "It is renamed on disk, in this folder:\n" + track->file.getParentDirectory().getFullPathName();
-    text.initialName = track->file.getFileNameWithoutExtension();
+    text.message = "It is renamed on disk, in this folder:\n" + paths::displayPathOf (paths::folderOf (track->file));
+    text.initialName = paths::displayNameWithoutExtensionOf (track->file);
     text.confirmButton = "Rename";
 
     askForName (text, parent,

@@ -4,6 +4,7 @@
 #include "core/audio/LargePages.h"
 #include "core/audio/MemoryBudget.h"
 #include "core/audio/Resampler.h"
+#include "core/fs/NameText.h"
 
 #include <climits>
 #include <memory>
@@ -285,7 +286,7 @@ juce::String AudioIO::importWildcard()
 
 bool AudioIO::matchesImportWildcard (const juce::File& file)
 {
-    const auto name = file.getFileName();
+    const auto name = paths::displayNameOf (file);
 
     for (const auto& pattern : juce::StringArray::fromTokens (importWildcard(), ";", {}))
         if (name.matchesWildcard (pattern, true))

@@ -1,5 +1,6 @@
 #include "core/fs/FileRename.h"
 
+#include "core/fs/NameText.h"
 #include "core/fs/SafePath.h"
 
 namespace brenlow::fs
@@ -16,9 +17,12 @@ bool renameWithinFolder (const juce::File& file, const juce::String& newName, ju
         return false;
     }
 
-    // The user's name never changes the extension.
-    const auto folder = file.getParentDirectory();
-    const auto target = folder.getChildFile (baseName + file.getFileExtension());
+    // The user's name never changes the extension. The folder is cut from the
+    // path's bytes, so a folder named in a legacy encoding stays the folder.
+    const auto oldName = paths::displayNameOf (file);
+    const auto extension = oldName.containsChar ('.') ? oldName.fromLastOccurrenceOf (".", true, false) : juce::String();
+    const auto folder = paths::folderOf (file);
+    const auto target = folder.getChildFile (baseName + extension);
 
     // Exact comparison: a change of letter case alone is still a rename.
     if (target.getFullPathName() == file.getFullPathName())
@@ -27,7 +31,7 @@ bool renameWithinFolder (const juce::File& file, const juce::String& newName, ju
         return true;
     }
 
-    if (! paths::isInsideDirectory (folder, target) || target.getParentDirectory() != folder)
+    if (! paths::isInsideDirectory (folder, target) || paths::folderOf (target) != folder)
     {
         error = "That name would put the file outside its own folder.";
         return false;
@@ -42,7 +46,7 @@ bool renameWithinFolder (const juce::File& file, const juce::String& newName, ju
     // Where names ignore case, the target may be the file itself.
     if (target != file && target.exists())
     {
-        error = "There is already a file called '" + target.getFileName() + "' in that folder.";
+        error = "There is already a file called '" + paths::displayNameOf (target) + "' in that folder.";
         return false;
     }
 

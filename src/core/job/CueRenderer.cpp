@@ -6,6 +6,7 @@
 #include "core/audio/GainPolicy.h"
 #include "core/job/ParallelFrames.h"
 #include "core/job/ReconstructionCheck.h"
+#include "core/fs/NameText.h"
 
 #include <cmath>
 #include <new>
@@ -282,7 +283,7 @@ bool CueRenderer::buildStem (const StemPlan& plan, juce::AudioBuffer<double>& ou
         {
             if (! checkPoint())
             {
-                const auto message = file.getFileName() + ": The file could not be read.";
+                const auto message = paths::displayNameOf (file) + ": The file could not be read.";
                 stemReport.errors.add (message);
                 addError (plan.name + ": " + message);
             }
@@ -293,9 +294,9 @@ bool CueRenderer::buildStem (const StemPlan& plan, juce::AudioBuffer<double>& ou
         juce::String message;
 
         if (track.error.isNotEmpty())
-            message = file.getFileName() + ": " + track.error;
+            message = paths::displayNameOf (file) + ": " + track.error;
         else if (track.tooManyChannels)
-            message = file.getFileName() + " has more channels than the project.";
+            message = paths::displayNameOf (file) + " has more channels than the project.";
 
         if (message.isNotEmpty())
         {
@@ -308,7 +309,7 @@ bool CueRenderer::buildStem (const StemPlan& plan, juce::AudioBuffer<double>& ou
         {
             TrackGateReport gateReport;
             gateReport.file = file;
-            gateReport.fileName = file.getFileName();
+            gateReport.fileName = paths::displayNameOf (file);
             gateReport.stemName = plan.name;
             gateReport.runs = track.gate.runs;
             gateReport.gatedSeconds = (double) track.gate.gatedFrames / request.sampleRate;
@@ -319,7 +320,7 @@ bool CueRenderer::buildStem (const StemPlan& plan, juce::AudioBuffer<double>& ou
             report.trackGates.push_back (std::move (gateReport));
 
             if (track.gate.wholeTrackSilenced)
-                report.warnings.add ("'" + file.getFileName()
+                report.warnings.add ("'" + paths::displayNameOf (file)
                                      + "' was below the silence threshold from start to finish and is now digital silence.");
         }
 

@@ -1,6 +1,7 @@
 #include "core/job/HtmlReport.h"
 
 #include "core/fs/AtomicWrite.h"
+#include "core/fs/NameText.h"
 #include "core/fs/SafePath.h"
 
 #include <algorithm>
@@ -137,45 +138,6 @@ private:
     size_t capacity = 0;
 };
 
-// The length of the valid UTF-8 sequence starting at `p` (at most `available`
-// bytes), or, for a malformed one, minus the number of bytes to replace by
-// U+FFFD: the lead byte and the continuation bytes that were still valid.
-int utf8SequenceLength (const unsigned char* p, size_t available) noexcept
-{
-    const auto lead = p[0];
-
-    if (lead < 0x80)
-        return 1;
-
-    int length = 0;
-    unsigned char low = 0x80, high = 0xbf; // allowed range of the second byte
-
-    if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
-    else if (lead == 0xe0)                  { length = 3; low = 0xa0; }
-    else if (lead == 0xed)                  { length = 3; high = 0x9f; }   // no surrogates
-    else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
-    else if (lead == 0xf0)                  { length = 4; low = 0x90; }
-    else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
-    else if (lead == 0xf4)                  { length = 4; high = 0x8f; }   // nothing above U+10FFFF
-    else
-        return -1;
-
-    for (int i = 1; i < length; ++i)
-    {
-        if ((size_t) i >= available)
-            return -i;
-
-        const auto byte = p[i];
-        const auto lowest = i == 1 ? low : (unsigned char) 0x80;
-        const auto highest = i == 1 ? high : (unsigned char) 0xbf;
-
-        if (byte < lowest || byte > highest)
-            return -i;
-    }
-
-    return length;
-}
-
 void appendEscaped (std::string& out, const char* text, size_t size)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
@@ -204,7 +166,7 @@ void appendEscaped (std::string& out, const char* text, size_t size)
             continue;
         }
 
-        const auto length = utf8SequenceLength (bytes + i, size - i);
+        const auto length = paths::utf8SequenceLength (bytes + i, size - i);
 
         if (length > 0)
         {

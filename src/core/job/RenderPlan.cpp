@@ -186,9 +186,9 @@ RenderPlanner::Result RenderPlanner::build (const Preset& preset,
         const auto& track = tracks[i];
 
         if (! isUsable (track))
-            result.validation.addWarning ("'" + track.file.getFileName() + "' could not be read and is excluded: " + unreadableReason (track));
+            result.validation.addWarning ("'" + track.displayFileName() + "' could not be read and is excluded: " + unreadableReason (track));
         else if (! planned[i])
-            request.unassignedTrackNames.add (track.file.getFileName());
+            request.unassignedTrackNames.add (track.displayFileName());
     }
 
     result.validation.merge (request.validate(), {});

@@ -50,7 +50,7 @@ void Session::autoAssignAll()
             continue;
         }
 
-        applyDecision (track, engine.assign (preset.schema, track.file.getFileName()));
+        applyDecision (track, engine.assign (preset.schema, track.displayFileName()));
     }
 
     pushHistory();
@@ -68,7 +68,7 @@ void Session::reassignUntouchedTracks()
             continue;
 
         const auto previousStem = track.stemId;
-        applyDecision (track, engine.assign (preset.schema, track.file.getFileName()));
+        applyDecision (track, engine.assign (preset.schema, track.displayFileName()));
         anyStemChanged = anyStemChanged || track.stemId != previousStem;
     }
 
@@ -247,7 +247,7 @@ juce::StringArray Session::suggestKeywordsFor (const juce::String& trackId) cons
 
     juce::StringArray suggestions;
 
-    for (auto& token : normalizeFileName (track->file.getFileName()).tokens)
+    for (auto& token : normalizeFileName (track->displayFileName()).tokens)
     {
         if (token.length() <= 2 || token.containsOnly ("0123456789") || usedWords.count (token.toLowerCase()) > 0)
             continue;

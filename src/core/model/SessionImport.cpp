@@ -1,6 +1,7 @@
 #include "core/model/Session.h"
 
 #include "core/audio/AudioIO.h"
+#include "core/fs/NameText.h"
 #include "core/fs/SafePath.h"
 
 #include <cmath>
@@ -32,15 +33,10 @@ juce::String fileKey (const juce::File& file)
     return juce::File::areFileNamesCaseSensitive() ? path : path.toLowerCase();
 }
 
-juce::Array<juce::File> listChildren (const juce::File& folder, int whatToLookFor)
-{
-    return folder.findChildFiles (whatToLookFor, false, "*", juce::File::FollowSymlinks::yes);
-}
-
 bool holdsAudioFileDirectly (const juce::File& folder)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (AudioIO::matchesImportWildcard (entry.getFile()))
+    for (const auto& file : paths::entriesOf (folder, false))
+        if (AudioIO::matchesImportWildcard (file))
             return true;
 
     return false;
@@ -52,15 +48,16 @@ bool holdsAudioFileDirectly (const juce::File& folder)
 juce::File importRootFor (const juce::File& path)
 {
     if (path.isDirectory())
-        return holdsAudioFileDirectly (path) ? path.getParentDirectory() : path;
+        return holdsAudioFileDirectly (path) ? paths::folderOf (path) : path;
 
-    return path.getParentDirectory().getParentDirectory();
+    return paths::folderOf (paths::folderOf (path));
 }
 
 juce::String relativePathBelow (const juce::File& root, const juce::File& folder)
 {
-    const auto rootPath = root.getFullPathName();
-    const auto folderPath = folder.getFullPathName();
+    // Compared as valid text: JUCE miscounts characters in malformed names.
+    const auto rootPath = paths::displayPathOf (root);
+    const auto folderPath = paths::displayPathOf (folder);
 
     if (folderPath.equalsIgnoreCase (rootPath))
         return {};
@@ -123,7 +120,7 @@ juce::String Session::ImportSummary::describe() const
 
 bool Session::isSplitSource (const juce::File& file)
 {
-    auto name = file.getFileNameWithoutExtension();
+    auto name = paths::displayNameWithoutExtensionOf (file);
 
     while (name.isNotEmpty() && name.getLastCharacter() >= '0' && name.getLastCharacter() <= '9')
         name = name.dropLastCharacters (1);
@@ -182,7 +179,7 @@ Session::ImportSummary Session::importPaths (const juce::Array<juce::File>& path
         {
             track.readError = error;
             ++summary.unreadable;
-            summary.messages.add (candidate.file.getFileName() + ": " + error);
+            summary.messages.add (track.displayFileName() + ": " + error);
         }
 
         tracks.push_back (std::move (track));
@@ -210,7 +207,7 @@ void Session::collectAudioFiles (const juce::File& path, const juce::File& root,
         // A file named directly is taken whatever its extension; reading it
         // decides whether it is audio.
         if (isSplitSource (path))
-            summary.alreadySplit.add (path.getFileName());
+            summary.alreadySplit.add (paths::displayNameOf (path));
         else
             candidates.push_back ({ path, root });
 
@@ -219,7 +216,7 @@ void Session::collectAudioFiles (const juce::File& path, const juce::File& root,
 
     if (! path.isDirectory())
     {
-        summary.messages.add ("'" + path.getFullPathName() + "' is neither a file nor a folder.");
+        summary.messages.add ("'" + paths::displayPathOf (path) + "' is neither a file nor a folder.");
         return;
     }
 
@@ -230,7 +227,7 @@ void Session::collectAudioFiles (const juce::File& path, const juce::File& root,
 
     if (depth > maximumFolderDepth)
     {
-        summary.messages.add ("Stopped scanning below '" + path.getFileName() + "': the folder tree is deeper than "
+        summary.messages.add ("Stopped scanning below '" + paths::displayNameOf (path) + "': the folder tree is deeper than "
                               + juce::String (maximumFolderDepth) + " levels.");
         return;
     }
@@ -239,7 +236,7 @@ void Session::collectAudioFiles (const juce::File& path, const juce::File& root,
 
     bool stoppedByLimit = false;
 
-    for (auto& file : listChildren (path, juce::File::findFiles))
+    for (auto& file : paths::entriesOf (path, false))
     {
         if (! AudioIO::matchesImportWildcard (file))
             continue;
@@ -251,13 +248,13 @@ void Session::collectAudioFiles (const juce::File& path, const juce::File& root,
         }
 
         if (isSplitSource (file))
-            summary.alreadySplit.add (file.getFileName());
+            summary.alreadySplit.add (paths::displayNameOf (file));
         else
             candidates.push_back ({ file, root });
     }
 
     if (! stoppedByLimit && recurse)
-        for (auto& folder : listChildren (path, juce::File::findDirectories))
+        for (auto& folder : paths::entriesOf (path, true))
             collectAudioFiles (folder, root, true, depth + 1, candidates, foldersBeingScanned, summary);
 
     foldersBeingScanned.erase (canonical);
@@ -265,7 +262,7 @@ void Session::collectAudioFiles (const juce::File& path, const juce::File& root,
 
 TrackGroup& Session::ensureGroupFor (const Candidate& candidate)
 {
-    const auto folder = candidate.file.getParentDirectory();
+    const auto folder = paths::folderOf (candidate.file);
     const auto id = TrackGroup::makeIdFor (folder);
 
     // Files of one folder come one after another, so the newest cue is the
@@ -276,7 +273,8 @@ TrackGroup& Session::ensureGroupFor (const Candidate& candidate)
 
     TrackGroup group;
     group.id = id;
-    group.name = folder.getFileName().trim().isNotEmpty() ? folder.getFileName() : candidate.root.getFileName();
+    const auto folderName = paths::displayNameOf (folder);
+    group.name = folderName.trim().isNotEmpty() ? folderName : paths::displayNameOf (candidate.root);
     group.folder = folder;
     group.relativePath = relativePathBelow (candidate.root, folder);
     group.included = true;

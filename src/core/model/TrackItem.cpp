@@ -1,5 +1,6 @@
 #include "core/model/TrackItem.h"
 
+#include "core/fs/NameText.h"
 #include "core/fs/SafePath.h"
 
 namespace brenlow
@@ -15,6 +16,11 @@ juce::String safeFolderName (const juce::String& text)
 }
 
 } // namespace
+
+juce::String TrackItem::displayFileName() const
+{
+    return paths::displayNameOf (file);
+}
 
 juce::String TrackItem::makeId()
 {

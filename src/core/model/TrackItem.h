@@ -30,6 +30,10 @@ struct TrackItem
     juce::StringArray matchedKeywords;
     std::vector<StemScore> scores;  // of the last automatic decision, best first
 
+    // The file's name as valid UTF-8, for showing and for matching against
+    // rules; `file` keeps the name's real bytes for reading.
+    juce::String displayFileName() const;
+
     static juce::String makeId();
 };
 

@@ -1,6 +1,7 @@
 #include "core/project/ProjectFile.h"
 
 #include "core/fs/JsonFile.h"
+#include "core/fs/NameText.h"
 #include "core/preset/PresetSerializer.h"
 
 #include <unordered_map>
@@ -59,10 +60,19 @@ bool isAcceptableRelativePath (const juce::String& path)
     return path.length() <= 4096;
 }
 
+// Paths are saved as valid text. JSON cannot hold a name's malformed bytes:
+// JUCE's writer would turn them into other characters or cut the path short,
+// which could name a different file. A path saved with U+FFFD is reported as
+// missing on opening instead.
+juce::String pathText (const juce::File& file)
+{
+    return paths::displayPathOf (file);
+}
+
 juce::var cueToVar (const TrackGroup& cue)
 {
     auto* object = new juce::DynamicObject();
-    object->setProperty ("folder", cue.folder.getFullPathName());
+    object->setProperty ("folder", pathText (cue.folder));
     object->setProperty ("name", cue.name);
     object->setProperty ("included", cue.included);
     object->setProperty ("trimStartSeconds", cue.trimStartSeconds);
@@ -85,7 +95,7 @@ juce::var cueToVar (const TrackGroup& cue)
 juce::var trackToVar (const TrackItem& track)
 {
     auto* object = new juce::DynamicObject();
-    object->setProperty ("path", track.file.getFullPathName());
+    object->setProperty ("path", pathText (track.file));
     object->setProperty ("stemId", track.stemId);
     object->setProperty ("source", toString (track.source));
     object->setProperty ("locked", track.source == AssignmentSource::locked);
@@ -161,7 +171,7 @@ juce::String toJson (const Session& session, const juce::File& outputFolder, boo
 
     for (const auto& cue : cues)
     {
-        folders.addIfNotAlreadyThere (cue.folder.getFullPathName());
+        folders.addIfNotAlreadyThere (pathText (cue.folder));
         cueList.add (cueToVar (cue));
     }
 
@@ -177,7 +187,7 @@ juce::String toJson (const Session& session, const juce::File& outputFolder, boo
     root->setProperty ("format", formatName);
     root->setProperty ("schemaVersion", currentVersion);
     root->setProperty ("savedUtc", juce::Time::getCurrentTime().toISO8601 (true));
-    root->setProperty ("outputFolder", outputFolder == juce::File() ? juce::String() : outputFolder.getFullPathName());
+    root->setProperty ("outputFolder", outputFolder == juce::File() ? juce::String() : pathText (outputFolder));
     root->setProperty ("recurseSubfolders", recurseSubfolders);
     root->setProperty ("preset", juce::JSON::parse (PresetSerializer::toJson (session.getPreset())));
     root->setProperty ("importedFolders", folderList);
@@ -326,7 +336,7 @@ void applyTo (Session& session, const ProjectDocument& document, juce::StringArr
     std::unordered_map<juce::String, juce::String> trackIdByPath;
 
     for (const auto& track : session.getTracks())
-        trackIdByPath.emplace (track.file.getFullPathName(), track.id);
+        trackIdByPath.emplace (pathText (track.file), track.id);
 
     std::unordered_set<juce::String> alreadyMissing (missingFiles.begin(), missingFiles.end());
     std::map<juce::String, juce::StringArray> manualByStem;  // ascending stem ids
