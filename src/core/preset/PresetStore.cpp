@@ -1,14 +1,38 @@
 #include "core/preset/PresetStore.h"
 
+#include "core/fs/NameText.h"
 #include "core/fs/SafePath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace brenlow
 {
 namespace
 {
+// The "*.json" files directly in the folder that could be presets. Hidden
+// files are left out: an interrupted atomic write leaves its hidden temporary
+// copy beside the preset. The folder is listed byte for byte (JUCE's own
+// listing writes past its buffer for some names that are not UTF-8), and a
+// name that is not valid UTF-8 is never one of ours, so it is skipped.
+juce::Array<juce::File> presetFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& file : paths::entriesOf (folder, false))
+    {
+        const auto* path = file.getFullPathName().toRawUTF8();
+        if (! paths::isValidUtf8 (path, std::strlen (path)))
+            continue;
+
+        const auto name = file.getFileName();
+        if (! name.startsWithChar ('.') && name.endsWith (".json"))
+            files.add (file);
+    }
+
+    return files;
+}
 
 const char* const fileSuffix = ".brenlow.json";
 const char* const earlierBuiltInId = "builtin-brenlow-default";
@@ -102,11 +126,7 @@ void PresetStore::rescan()
         if (! folder.isDirectory())
             continue;
 
-        // Hidden files are left out: an interrupted atomic write leaves its
-        // hidden temporary copy beside the preset. Sorted, so that which
-        // files make the limit does not depend on the directory's order.
-        auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, "*.json",
-                                            juce::File::FollowSymlinks::yes);
+        auto files = presetFilesIn (folder);
         files.sort();
 
         for (const auto& file : files)

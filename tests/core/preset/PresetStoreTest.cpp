@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 using namespace brenlow;
 
 namespace
@@ -229,6 +232,35 @@ TEST (PresetStore, UnreadableAndHiddenFilesAreLeftOutSilently)
 
     library.store.rescan();
     EXPECT_EQ (namesOf (library.store.getEntries()), juce::StringArray ("Good"));
+}
+
+TEST (PresetStore, FilesWhoseNamesAreNotUtf8AreLeftOut)
+{
+    Library library;
+    saved (library, named ("Good"));
+
+    // Latin-1 and Windows-1252 bytes: never names we write, and names JUCE's
+    // own folder listing cannot take safely.
+    const auto folder = library.root.getChildFile ("Project Presets").getFullPathName().toStdString();
+    const std::string names[] { folder + "/Caf\xe9.json", folder + "/Euro \x80.json" };
+    const auto json = PresetSerializer::toJson (named ("Malformed")).toStdString();
+
+    for (const auto& name : names)
+    {
+        auto* stream = std::fopen (name.c_str(), "w");
+        ASSERT_NE (stream, nullptr);
+        std::fputs (json.c_str(), stream);
+        std::fclose (stream);
+    }
+
+    library.store.rescan();
+    const auto listed = namesOf (library.store.getEntries());
+
+    // The temporary folder's own clean-up lists it through JUCE, so these go first.
+    for (const auto& name : names)
+        std::remove (name.c_str());
+
+    EXPECT_EQ (listed, juce::StringArray ("Good"));
 }
 
 TEST (PresetStore, BuiltInPresetsAreKeptCurrentAndCannotBeChanged)
