@@ -462,7 +462,8 @@ void MainComponent::saveProject (bool saveAs)
     auto proposed = appState.projectFile;
     if (proposed == juce::File())
     {
-        const auto name = paths::sanitiseComponent (appState.session.getPreset().metadata.project, "_", "Untitled", 200);
+        const auto name = paths::sanitiseComponent (appState.session.getPreset().metadata.project, "_", "Untitled", 200,
+                                                    (int) projectExtension.getNumBytesAsUTF8());
         proposed = documentsFolder().getChildFile (name).withFileExtension (projectExtension);
     }
 

@@ -296,16 +296,27 @@ juce::String FileNameBuilder::collapseSeparators (const juce::String& text, cons
 juce::String FileNameBuilder::makeFileName (const juce::String& nameTemplate,
                                             const NamingContext& context,
                                             const NamingSettings& naming,
-                                            juce::StringArray* unknownTokens)
+                                            juce::StringArray* unknownTokens,
+                                            bool* shortened)
 {
     const auto collapsed = collapseSeparators (expand (nameTemplate, context, unknownTokens), naming.separator);
+    const auto extension = extensionFor (context.codec);
+    const auto extensionBytes = (int) extension.getNumBytesAsUTF8();
 
     // The stem name stands in when the template gives nothing usable; it is
     // user text as well, so it is made safe the same way.
-    const auto fallback = paths::sanitiseComponent (context.stemName.trim(), naming.replacementChar, "stem", maximumNameLength);
+    bool fallbackShortened = false;
+    const auto fallback = paths::sanitiseComponent (context.stemName.trim(), naming.replacementChar, "stem",
+                                                    maximumNameLength, extensionBytes, &fallbackShortened);
 
-    return paths::sanitiseComponent (collapsed, naming.replacementChar, fallback, maximumNameLength)
-         + extensionFor (context.codec);
+    bool nameShortened = false;
+    const auto name = paths::sanitiseComponent (collapsed, naming.replacementChar, {}, maximumNameLength,
+                                                extensionBytes, &nameShortened);
+
+    if (shortened != nullptr)
+        *shortened = name.isEmpty() ? fallbackShortened : nameShortened;
+
+    return (name.isEmpty() ? fallback : name) + extension;
 }
 
 bool FileNameBuilder::resolveCollision (juce::File& file,

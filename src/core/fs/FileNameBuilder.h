@@ -68,11 +68,15 @@ public:
     // preferred one shrinks to it, other runs stay as they are.
     static juce::String collapseSeparators (const juce::String& text, const juce::String& preferredSeparator);
 
-    // A safe, non-empty file name with the codec's extension, no folder.
+    // A safe, non-empty file name with the codec's extension, no folder: at
+    // most 108 characters before the extension, and short enough for the file
+    // system to take it with its temporary. `shortened`, when given, tells
+    // whether a limit cut the name.
     static juce::String makeFileName (const juce::String& nameTemplate,
                                       const NamingContext& context,
                                       const NamingSettings& naming,
-                                      juce::StringArray* unknownTokens = nullptr);
+                                      juce::StringArray* unknownTokens = nullptr,
+                                      bool* shortened = nullptr);
 
     // Settles a name already taken on disk or planned earlier in the same run
     // (`plannedPaths`, full paths compared ignoring case). True when `file`

@@ -9,19 +9,26 @@ namespace brenlow::fs
 bool renameWithinFolder (const juce::File& file, const juce::String& newName, juce::File& renamed,
                          juce::String& error)
 {
-    const auto baseName = paths::sanitiseComponent (newName.trim(), "-", {}, 120);
-
-    if (baseName.isEmpty())
-    {
-        error = "That name has nothing in it that can be used for a file name.";
-        return false;
-    }
-
     // The user's name never changes the extension. The folder is cut from the
     // path's bytes, so a folder named in a legacy encoding stays the folder.
     const auto oldName = paths::displayNameOf (file);
     const auto extension = oldName.containsChar ('.') ? oldName.fromLastOccurrenceOf (".", true, false) : juce::String();
     const auto folder = paths::folderOf (file);
+
+    // A long name is shortened so that, with the extension, the file system
+    // takes it.
+    const auto baseName = paths::sanitiseComponent (newName.trim(), "-", {}, 120, paths::nameBytesOf (extension));
+
+    if (baseName.isEmpty())
+    {
+        // Only an extension too long to leave room for any name gets here
+        // with usable text.
+        error = paths::sanitiseComponent (newName.trim(), "-", {}, 120).isEmpty()
+                    ? "That name has nothing in it that can be used for a file name."
+                    : "That name is too long for a file name.";
+        return false;
+    }
+
     const auto target = folder.getChildFile (baseName + extension);
 
     // Exact comparison: a change of letter case alone is still a rename.

@@ -1,5 +1,7 @@
 #include "core/fs/SafePath.h"
 
+#include "core/fs/NameText.h"
+
 #include <cstring>
 
 namespace brenlow::paths
@@ -38,6 +40,31 @@ bool consistsOnlyOfFillers (const juce::String& text)
 {
     return text.containsOnly ("-_. ");
 }
+
+// The longest run of whole characters from the start of valid text that
+// takes at most `budget` bytes in UTF-8.
+juce::String leadingBytes (const juce::String& text, int budget)
+{
+    if (budget <= 0)
+        return {};
+
+    const auto start = text.getCharPointer();
+    auto end = start;
+    int used = 0;
+
+    while (! end.isEmpty())
+    {
+        const auto size = (int) juce::CharPointer_UTF8::getBytesRequiredFor (*end);
+
+        if (used + size > budget)
+            break;
+
+        used += size;
+        ++end;
+    }
+
+    return juce::String (start, end);
+}
 } // namespace
 
 bool isReservedDeviceName (const juce::String& name)
@@ -56,14 +83,24 @@ bool isReservedDeviceName (const juce::String& name)
 juce::String sanitiseComponent (const juce::String& text,
                                 const juce::String& replacement,
                                 const juce::String& fallback,
-                                int maxLength)
+                                int maxLength,
+                                int reservedBytes,
+                                bool* shortened)
 {
-    const auto safeReplacement = containsForbiddenCharacter (replacement) ? juce::String ("-") : replacement;
+    if (shortened != nullptr)
+        *shortened = false;
+
+    const auto safeReplacement = withValidUtf8 (containsForbiddenCharacter (replacement) ? juce::String ("-") : replacement);
+
+    // Malformed bytes are decoded, measured and kept as U+FFFD: the name
+    // written is always valid text, so its size is known before writing.
+    const auto validText = withValidUtf8 (text);
+    const auto byteBudget = maximumWritableNameBytes - juce::jmax (0, reservedBytes);
 
     juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8() + 1);
+    result.preallocateBytes (validText.getNumBytesAsUTF8() + 1);
 
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (auto p = validText.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
 
@@ -75,16 +112,39 @@ juce::String sanitiseComponent (const juce::String& text,
 
     result = stripDotsAndBlanks (result);
 
+    const auto uncut = result;
+
     if (maxLength > 0 && result.length() > maxLength)
         result = stripDotsAndBlanks (result.substring (0, maxLength));
+
+    if ((int) result.getNumBytesAsUTF8() > byteBudget)
+        result = stripDotsAndBlanks (leadingBytes (result, byteBudget));
+
+    if (shortened != nullptr)
+        *shortened = result != uncut;
 
     if (result.isEmpty() || consistsOnlyOfFillers (result))
         return fallback;
 
     if (isReservedDeviceName (result))
+    {
+        if ((int) result.getNumBytesAsUTF8() + 1 > byteBudget)
+            result = stripDotsAndBlanks (leadingBytes (result, byteBudget - 1));
+
         result += "_";
+    }
 
     return result;
+}
+
+int nameBytesOf (const juce::String& name)
+{
+    return (int) withValidUtf8 (name).getNumBytesAsUTF8();
+}
+
+bool isWritableFileName (const juce::String& name)
+{
+    return nameBytesOf (name) <= maximumWritableNameBytes;
 }
 
 bool isInsideDirectory (const juce::File& directory, const juce::File& candidate)

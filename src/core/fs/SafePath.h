@@ -12,15 +12,39 @@ inline constexpr const char* invalidNameCharacters = "<>:\"/\\|?*";
 // Full paths longer than this are refused everywhere.
 inline constexpr int maximumPathLength = 240;
 
+// File systems limit each name to 255 bytes, not characters.
+inline constexpr int maximumNameBytes = 255;
+
+// What the atomic writer's hidden temporary adds to a target's name: the
+// leading dot, "_temp" and up to 8 hexadecimal digits.
+inline constexpr int temporaryNameExtraBytes = 14;
+
+// The longest name (in UTF-8 bytes) that can still be written through a
+// temporary file beside it.
+inline constexpr int maximumWritableNameBytes = maximumNameBytes - temporaryNameExtraBytes;
+
 // CON, PRN, AUX, NUL, COM1-9 and LPT1-9, judged on the part before the first
 // dot, trimmed and ignoring case.
 bool isReservedDeviceName (const juce::String& name);
 
-// A safe single file or folder name made from arbitrary text.
+// A safe single file or folder name made from arbitrary text: at most
+// `maxLength` characters (0: no character limit) and, cut at a character
+// boundary, short enough that the name, the `reservedBytes` the caller appends
+// (an extension, a suffix) and the temporary's additions fit in 255 UTF-8
+// bytes. Malformed UTF-8 is measured and kept as U+FFFD. `shortened`, when
+// given, tells whether either limit cut the name.
 juce::String sanitiseComponent (const juce::String& text,
                                 const juce::String& replacement,
                                 const juce::String& fallback,
-                                int maxLength);
+                                int maxLength,
+                                int reservedBytes = 0,
+                                bool* shortened = nullptr);
+
+// The name's length in UTF-8 bytes once malformed pieces are replaced.
+int nameBytesOf (const juce::String& name);
+
+// True when a file of this name can be written through a temporary beside it.
+bool isWritableFileName (const juce::String& name);
 
 // True when the candidate is the directory or lies below it, ignoring case.
 bool isInsideDirectory (const juce::File& directory, const juce::File& candidate);

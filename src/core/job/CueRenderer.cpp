@@ -4,6 +4,7 @@
 #include "core/audio/LevelAnalyser.h"
 #include "core/audio/Summing.h"
 #include "core/audio/GainPolicy.h"
+#include "core/job/DeliveryNames.h"
 #include "core/job/ParallelFrames.h"
 #include "core/job/ReconstructionCheck.h"
 #include "core/fs/NameText.h"
@@ -135,6 +136,15 @@ RenderReport CueRenderer::run()
 
         numberStems();
         prepareAlternativeMixes();
+
+        // A name the file system cannot take fails the cue before any file is written.
+        juce::String nameError;
+
+        if (! deliveryNames::checkTargets (request, stemNumbers, nameError))
+        {
+            addError (nameError);
+            return finish();
+        }
 
         DeliverableWriter writer (request, report, [this] { return checkPoint(); }, memoryPlan.encoderThreads,
                                   memoryPlan.queuedFiles);
@@ -635,14 +645,7 @@ bool CueRenderer::writingPass (DeliverableWriter& writer)
             parallelFrames::applyGain (stem, factor, bufferThreads());
         }
 
-        Deliverable deliverable;
-        deliverable.nameTemplate = plan.nameTemplate;
-        deliverable.nameToken = plan.fileNameToken;
-        deliverable.code = plan.code;
-        deliverable.number = stemNumbers[(size_t) i];
-        deliverable.label = plan.name;
-        deliverable.kind = DeliverableKind::stem;
-        deliverable.planIndex = i;
+        const auto deliverable = deliveryNames::forStem (plan, i, stemNumbers[(size_t) i]);
 
         const auto written = buffers->share (std::move (stem));
 
@@ -668,13 +671,7 @@ bool CueRenderer::writeFullMix (DeliverableWriter& writer)
 
     progress (0.9, "Writing the full mix...", RenderJob::Phase::writing);
 
-    Deliverable deliverable;
-    deliverable.nameTemplate = settings.naming.mixTemplate;
-    deliverable.nameToken = settings.fullMixName;
-    deliverable.code = settings.fullMixCode;
-    deliverable.number = settings.fullMixIndex;
-    deliverable.label = settings.fullMixName;
-    deliverable.kind = DeliverableKind::fullMix;
+    auto deliverable = deliveryNames::forFullMix (settings);
     deliverable.peakDb = toDb (selectedPeak (report.afterGainSamplePeak, report.afterGainTruePeak));
 
     return writer.write (std::move (finalMix), deliverable);
@@ -746,13 +743,7 @@ bool CueRenderer::writeAlternativeMixes (DeliverableWriter& writer)
             peak *= ownGain.gainLinear;
         }
 
-        Deliverable deliverable;
-        deliverable.nameTemplate = settings.naming.mixTemplate;
-        deliverable.nameToken = submix.name;
-        deliverable.code = submix.shortCode.trim().isNotEmpty() ? submix.shortCode : submix.name;
-        deliverable.number = settings.fullMixIndex + written + 1;
-        deliverable.label = submix.name;
-        deliverable.kind = DeliverableKind::alternativeMix;
+        auto deliverable = deliveryNames::forAlternativeMix (submix, settings, settings.fullMixIndex + written + 1);
         deliverable.peakDb = toDb (peak);
         deliverable.ownGain = headroom.submixesReachTargetIndependently;
 

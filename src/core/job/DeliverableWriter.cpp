@@ -7,6 +7,7 @@
 #include "core/fs/AtomicWrite.h"
 #include "core/fs/FileNameBuilder.h"
 #include "core/fs/SafePath.h"
+#include "core/job/DeliveryNames.h"
 
 #include <chrono>
 #include <cmath>
@@ -186,23 +187,13 @@ bool DeliverableWriter::write (std::shared_ptr<const juce::AudioBuffer<double>> 
 
 bool DeliverableWriter::resolveFolder (const OutputFormat& format, DeliverableKind kind, juce::File& folder)
 {
-    juce::StringArray parts;
+    const auto joined = deliveryNames::subFolderOf (request, format, kind);
 
-    if (format.subFolder.trim().isNotEmpty())
-        parts.add (format.subFolder.trim());
-
-    const auto stemsFolder = request.preset.exportSettings.stemsSubFolder.trim();
-
-    if (kind == DeliverableKind::stem && stemsFolder.isNotEmpty())
-        parts.add (stemsFolder);
-
-    if (parts.isEmpty())
+    if (joined.isEmpty())
     {
         folder = request.outputFolder;
         return true;
     }
-
-    const auto joined = parts.joinIntoString ("/");
 
     if (! paths::resolveWithin (request.outputFolder, joined, folder))
     {
@@ -238,20 +229,7 @@ bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<d
     if (! resolveFolder (format, deliverable.kind, folder))
         return false;
 
-    NamingContext context;
-    context.publisher = request.preset.metadata.publisher;
-    context.project = request.preset.metadata.project;
-    context.cue = request.preset.metadata.cue;
-    context.composer = request.preset.metadata.composer;
-    context.version = request.preset.metadata.version;
-    context.stemName = deliverable.nameToken;
-    context.stemCode = deliverable.code;
-    context.stemIndex = deliverable.number;
-    context.indexPadding = settings.naming.indexPadding;
-    context.sampleRate = outputRate;
-    context.codec = format.codec;
-    context.sampleFormat = format.sampleFormat;
-    context.mp3Bitrate = formats::nearestMp3Bitrate (format.mp3Bitrate);
+    const auto context = deliveryNames::contextFor (request, format, deliverable, outputRate);
 
     juce::StringArray unknownTokens;
     const auto fileName = FileNameBuilder::makeFileName (deliverable.nameTemplate, context, settings.naming, &unknownTokens);

@@ -840,7 +840,8 @@ juce::String HtmlReport::suggestedFileName (const BatchReport& batch)
     else if (batch.outputRoot != juce::File())
         name << " - " << batch.outputRoot.getFileName();
 
-    return paths::sanitiseComponent (name, "-", "report", 90) + ".html";
+    const juce::String extension (".html");
+    return paths::sanitiseComponent (name, "-", "report", 90, (int) extension.getNumBytesAsUTF8()) + extension;
 }
 
 bool HtmlReport::write (const BatchReport& batch, const juce::File& target, juce::String& error, const HtmlReportOptions& options)

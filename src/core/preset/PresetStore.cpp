@@ -35,6 +35,11 @@ juce::Array<juce::File> presetFilesIn (const juce::File& folder)
 }
 
 const char* const fileSuffix = ".brenlow.json";
+
+// Room kept after a preset's name for the longest file name made from it:
+// "-", eight digits of the id, "-" and a counter of up to four digits, and
+// the suffix.
+constexpr int clashSuffixBytes = 1 + 8 + 1 + 4 + 13;
 const char* const earlierBuiltInId = "builtin-brenlow-default";
 
 juce::String unknownId (const juce::String& id)
@@ -219,7 +224,7 @@ PresetLoadResult PresetStore::load (const juce::String& id) const
 juce::File PresetStore::makeFileFor (const Preset& preset) const
 {
     const auto folder = folderFor (preset.kind);
-    const auto name = paths::sanitiseComponent (preset.name, "-", "preset", 80);
+    const auto name = paths::sanitiseComponent (preset.name, "-", "preset", 80, clashSuffixBytes);
     const auto own = findEntry (preset.id);
     const auto ownFile = own.has_value() ? own->file : juce::File();
 

@@ -40,7 +40,7 @@ TEST (SafePath, SanitiseComponentCases)
         { test::utf8 ("\xc3\x89" "clat"), "_", 0, test::utf8 ("\xc3\x89" "clat") },
         { juce::String::repeatedString ("ab", 100) + "z", "_", 120, juce::String::repeatedString ("ab", 60) },
         { juce::String::repeatedString ("a", 119) + ". . x", "_", 122, juce::String::repeatedString ("a", 119) },
-        { juce::String::repeatedString ("x", 300), "_", 0, juce::String::repeatedString ("x", 300) },
+        { juce::String::repeatedString ("x", 300), "_", 0, juce::String::repeatedString ("x", 241) },
     };
 
     for (const auto& c : cases)
