@@ -377,7 +377,7 @@ bool DeliverableWriter::commitFront()
     else if (! file->output->commit())
         failure = file->output->getError();
 
-    if (failure.isNotEmpty() || ! file->ok)
+    if (failure.isNotEmpty())
     {
         commitFailed = true;
 
