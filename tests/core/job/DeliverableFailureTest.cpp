@@ -56,6 +56,8 @@ struct FailureCase
     bool bothChannelsNoisy[3] {};
     // Files that were there before the render and must still be, unchanged.
     juce::StringArray existing;
+    // Told of the render's progress messages, with the sources folder.
+    std::function<void (const juce::String& message, const juce::File& sources)> onProgress;
 };
 
 std::ostream& operator<< (std::ostream& out, const FailureCase& failure)
@@ -146,6 +148,20 @@ FailureCase existingCase (const char* name, juce::StringArray committed, const j
     return failure;
 }
 
+// A source track is read once to sum the mix and again to write its stem;
+// here it turns unreadable in between.
+FailureCase unreadableWhileWriting (const char* name, const juce::String& track, juce::StringArray committed,
+                                    const juce::String& errorStart)
+{
+    auto failure = failureCase (name, [] (Preset&, const juce::File&) {}, std::move (committed),
+                                errorStart + "Not a readable audio file, or the format is not supported.");
+    failure.onProgress = [track] (const juce::String& message, const juce::File& sources) {
+        if (message == "Measuring the mix...")
+            sources.getChildFile (track).replaceWithText ("not audio");
+    };
+    return failure;
+}
+
 // Sources of noise, in FLAC, under a size limit that only noise on both
 // channels exceeds. `thenClash` gives the deliverable after the failing one
 // the same name, so that the second failure is found while the first file is
@@ -214,6 +230,9 @@ std::vector<FailureCase> failureCases()
         // before it: the cue ends with the first file that fails.
         encoderCase ("EncoderAtTheSecondStemThenAClash", 1, { flacStems[0] }, "Bass -> Cue1_Stem.flac" + diskFull,
                      [] (Preset& p) { sameStemTemplate (p, { 1, 2 }); }),
+        unreadableWhileWriting ("TrackUnreadableAtTheThirdStem", "Keys.wav",
+                                { stems[0], stems[1] }, "Keys: Keys.wav: "),
+        unreadableWhileWriting ("TrackUnreadableAtTheSecondStem", "Bass.wav", { stems[0] }, "Bass: Bass.wav: "),
         encoderCase ("EncoderAtTheFullMixThenAClash", -1, flacStems, "Full Mix -> Cue1_Mix.flac" + diskFull,
                      sameMixTemplate),
     };
@@ -267,7 +286,12 @@ TEST_P (DeliverableFailure, CommitsAndReportsEveryFileBeforeTheFailureAndNothing
         if (failure.noisySources)
             limit = std::make_unique<ScopedFileSizeLimit> (210 * 1024);
 
-        report = RenderJob::runSynchronously (request, nullptr);
+        const auto batch = RenderJob::runBatchSynchronously ({ request }, nullptr, [&] (double, const juce::String& message, RenderJob::Phase) {
+            if (failure.onProgress)
+                failure.onProgress (message, folder.child ("sources"));
+        });
+        ASSERT_EQ (batch.reports.size(), 1u);
+        report = batch.first();
     }
 
     EXPECT_FALSE (report.succeeded);
