@@ -230,11 +230,12 @@ std::vector<FailureCase> failureCases()
         // before it: the cue ends with the first file that fails.
         encoderCase ("EncoderAtTheSecondStemThenAClash", 1, { flacStems[0] }, "Bass -> Cue1_Stem.flac" + diskFull,
                      [] (Preset& p) { sameStemTemplate (p, { 1, 2 }); }),
-        unreadableWhileWriting ("TrackUnreadableAtTheThirdStem", "Keys.wav",
-                                { stems[0], stems[1] }, "Keys: Keys.wav: "),
-        unreadableWhileWriting ("TrackUnreadableAtTheSecondStem", "Bass.wav", { stems[0] }, "Bass: Bass.wav: "),
         encoderCase ("EncoderAtTheFullMixThenAClash", -1, flacStems, "Full Mix -> Cue1_Mix.flac" + diskFull,
                      sameMixTemplate),
+
+        // A source that cannot be read the second time.
+        unreadableWhileWriting ("TrackUnreadableAtTheSecondStem", "Bass.wav", { stems[0] }, "Bass: Bass.wav: "),
+        unreadableWhileWriting ("TrackUnreadableAtTheThirdStem", "Keys.wav", { stems[0], stems[1] }, "Keys: Keys.wav: "),
     };
 }
 
@@ -286,10 +287,11 @@ TEST_P (DeliverableFailure, CommitsAndReportsEveryFileBeforeTheFailureAndNothing
         if (failure.noisySources)
             limit = std::make_unique<ScopedFileSizeLimit> (210 * 1024);
 
-        const auto batch = RenderJob::runBatchSynchronously ({ request }, nullptr, [&] (double, const juce::String& message, RenderJob::Phase) {
+        const auto progress = [&] (double, const juce::String& message, RenderJob::Phase) {
             if (failure.onProgress)
                 failure.onProgress (message, folder.child ("sources"));
-        });
+        };
+        const auto batch = RenderJob::runBatchSynchronously ({ request }, nullptr, progress);
         ASSERT_EQ (batch.reports.size(), 1u);
         report = batch.first();
     }
