@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -11,7 +12,8 @@ namespace brenlow::fs
 // One write of one file: the content goes to a hidden temporary file beside
 // the target, which replaces the target only on commit. Anything not
 // committed is deleted when the object goes, so an early return abandons the
-// work and leaves the target as it was.
+// work and leaves the target as it was. A write killed with the process
+// leaves its temporary behind; the next commit of the same target removes it.
 class AtomicOutput
 {
 public:
@@ -24,6 +26,8 @@ public:
     // The temporary file to write, or an empty file when there is none.
     juce::File file() const;
 
+    // Replaces the target with the temporary file, then removes temporaries
+    // of the same target that earlier, interrupted writes left behind.
     bool commit();
     void abandon();
 
@@ -34,6 +38,7 @@ public:
 private:
     juce::File target;
     std::unique_ptr<juce::TemporaryFile> temp;
+    timespec startedAt {};
     juce::String error;
     bool committed = false;
 };

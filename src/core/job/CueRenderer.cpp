@@ -95,6 +95,10 @@ RenderReport CueRenderer::run()
     report.sourceFolder = request.sourceFolder;
     report.outputFolder = request.outputFolder;
 
+    // Outside the try block, so that the files queued before running out of
+    // memory are still committed.
+    std::unique_ptr<DeliverableWriter> writer;
+
     try
     {
         const auto validation = request.validate();
@@ -146,21 +150,22 @@ RenderReport CueRenderer::run()
             return finish();
         }
 
-        DeliverableWriter writer (request, report, [this] { return checkPoint(); }, memoryPlan.encoderThreads,
-                                  memoryPlan.queuedFiles);
+        writer = std::make_unique<DeliverableWriter> (request, report, [this] { return checkPoint(); },
+                                                      memoryPlan.encoderThreads, memoryPlan.queuedFiles);
 
-        // Files complete before a stop or failure are committed, in order,
-        // before the report is handed back, so it lists what is on disk.
-        if (! writingPass (writer) || checkPoint() || ! writeFullMix (writer) || ! writeAlternativeMixes (writer))
+        // The files queued before a failure (or complete before a stop) are
+        // committed, in order, before the report is handed back, so it lists
+        // what is on disk.
+        if (! writingPass (*writer) || checkPoint() || ! writeFullMix (*writer) || ! writeAlternativeMixes (*writer))
         {
-            writer.stopPending();
+            writer->endEarly();
             return finish();
         }
 
         keptStems.clear();
         alternativeMixes.clear();
 
-        if (! writer.finish())
+        if (! writer->finish())
             return finish();
 
         // The check reads the files back into buffers the render no longer
@@ -179,7 +184,7 @@ RenderReport CueRenderer::run()
         else
         {
             progress (0.93, "Verifying that the stems reconstruct the mix...", RenderJob::Phase::verifying);
-            report.check = reconstructionCheck::run (request, report, writer.origins(), [this] { return checkPoint(); },
+            report.check = reconstructionCheck::run (request, report, writer->origins(), [this] { return checkPoint(); },
                                                      checkBuffers);
 
             if (report.cancelled)
@@ -205,6 +210,17 @@ RenderReport CueRenderer::run()
         mix = {};
         keptStems.clear();
         alternativeMixes.clear();
+
+        try
+        {
+            if (writer != nullptr)
+                writer->endEarly();
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Still short of memory: the writer drops what it could not commit.
+        }
+
         addError ("There is not enough memory to render this cue.");
     }
 

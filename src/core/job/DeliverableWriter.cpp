@@ -46,6 +46,10 @@ struct DeliverableWriter::QueuedFile
     EncoderSpec spec;
     WrittenFile record;
     WrittenFileOrigin origin;
+    // The report's errors and warnings when the file was queued: all that a
+    // one-file-at-a-time writer would have noted before writing it.
+    int errorsBefore = 0;
+    int warningsBefore = 0;
 
     std::mutex lock;
     std::condition_variable doneChanged;
@@ -109,12 +113,12 @@ void DeliverableWriter::addWarningOnce (const juce::String& warning)
 void DeliverableWriter::addError (const juce::String& error)
 {
     report.errors.add (error);
-    failed = true;
+    ended = true;
 }
 
 bool DeliverableWriter::write (std::shared_ptr<const juce::AudioBuffer<double>> audio, const Deliverable& deliverable)
 {
-    if (failed)
+    if (ended)
         return false;
 
     const auto& settings = request.preset.exportSettings;
@@ -298,6 +302,8 @@ bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<d
 
     // The path is taken from here on, so later names of this cue avoid it.
     plannedPaths.add (target.getFullPathName());
+    file->errorsBefore = report.errors.size();
+    file->warningsBefore = report.warnings.size();
     queue.push_back (file);
 
     encoders.addJob ([file, this] {
@@ -329,23 +335,38 @@ bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<d
     return true;
 }
 
+void DeliverableWriter::rewindReportTo (const QueuedFile& file)
+{
+    // Writing one file at a time, the cue would have ended with this file:
+    // the names, folders and files after it would never have been tried.
+    report.errors.removeRange (file.errorsBefore, report.errors.size());
+    report.warnings.removeRange (file.warningsBefore, report.warnings.size());
+}
+
 bool DeliverableWriter::commitFront()
 {
     auto file = queue.front();
     queue.pop_front();
 
-    const auto name = file->record.file.getFileName();
+    juce::String failure;
 
     if (! file->ok)
-    {
-        if (! abortEncodes)
-            addError (file->record.label + " -> " + name + ": " + file->error);
-        return false;
-    }
+        failure = file->error.isNotEmpty() ? file->error : juce::String ("The file could not be written.");
+    else if (! file->output->commit())
+        failure = file->output->getError();
 
-    if (! file->output->commit())
+    if (failure.isNotEmpty())
     {
-        addError (file->record.label + " -> " + name + ": " + file->output->getError());
+        commitFailed = true;
+
+        // An encode the writer stopped itself is no failure of the file.
+        if (! abortEncodes)
+        {
+            rewindReportTo (*file);
+            addError (file->record.label + " -> " + file->record.file.getFileName() + ": " + failure);
+        }
+
+        ended = true;
         return false;
     }
 
@@ -365,47 +386,62 @@ bool DeliverableWriter::commitFinished (bool wait, size_t keep)
         if (! front.isDone())
         {
             if (! wait || queue.size() <= keep)
-                return ! failed;
+                return true;
 
-            if (! front.waitBriefly())
+            if (! front.waitBriefly() && checkPoint())
             {
-                if (checkPoint())
-                {
-                    stopPending();
-                    return false;
-                }
-                continue;
+                endEarly();
+                return false;
             }
+
+            continue;
         }
 
         if (! commitFront())
         {
-            failed = true;
-            stopPending();
+            endEarly();
             return false;
         }
     }
 
-    return ! failed;
+    return true;
 }
 
 bool DeliverableWriter::finish()
 {
-    if (failed)
+    if (ended)
+    {
+        endEarly();
         return false;
+    }
 
     return commitFinished (true, 0);
 }
 
-void DeliverableWriter::stopPending()
+void DeliverableWriter::endEarly()
 {
+    ended = true;
+
+    // Every file queued before the failure would have been written before
+    // it: wait for each and commit it, so the same inputs always leave the
+    // same files. A stop cuts the wait short.
+    while (! queue.empty() && ! commitFailed)
+    {
+        auto& front = *queue.front();
+
+        if (! front.isDone())
+        {
+            if (checkPoint())
+                break;
+
+            front.waitBriefly();
+            continue;
+        }
+
+        commitFront();
+    }
+
     abortEncodes = true;
-
-    // Files that were complete before the stop still count, in order.
-    while (! queue.empty() && queue.front()->isDone() && queue.front()->ok && ! failed)
-        if (! commitFront())
-            failed = true;
-
     encoders.removeAllJobs (true, 60000);
     queue.clear();
 }

@@ -41,7 +41,10 @@ struct WrittenFileOrigin
 // thread; the encoding runs on a few worker threads, each file into its own
 // temporary file. Files replace their targets strictly in the order they were
 // queued, and only while nothing before them failed, so the report and the
-// disk see the same sequence as a one-file-at-a-time writer would produce.
+// disk see the same sequence as a one-file-at-a-time writer would produce:
+// after a failure, every file queued before it is still finished and
+// committed, whatever the timing, and a file that fails to encode or commit
+// takes back what the cue noted after it was queued.
 class DeliverableWriter
 {
 public:
@@ -51,7 +54,8 @@ public:
                        int encoderThreads, int maxQueuedFiles);
 
     // Stops unfinished encodes and removes their temporary files; files
-    // already committed stay.
+    // already committed stay. Call endEarly() or finish() first to keep the
+    // files queued so far.
     ~DeliverableWriter();
 
     DeliverableWriter (const DeliverableWriter&) = delete;
@@ -64,9 +68,11 @@ public:
     // Waits for every queued file and commits them in order; false as write.
     bool finish();
 
-    // Stops whatever is still being encoded, commits the files that were
-    // complete (in order, up to the first that was not) and drops the rest.
-    void stopPending();
+    // Ends the writing after a failure or a stop: waits for every file
+    // queued so far and commits them in order, up to the first that fails.
+    // A stop ends the wait; then only the files already complete, in order up
+    // to the first that is not, are committed. The rest is dropped.
+    void endEarly();
 
     // One entry per file in the report's list of written files, in the same order.
     const std::vector<WrittenFileOrigin>& origins() const noexcept { return fileOrigins; }
@@ -90,6 +96,7 @@ private:
     // queue is no longer than `keep`. False at a failure or a stop.
     bool commitFinished (bool wait, size_t keep);
     bool commitFront();
+    void rewindReportTo (const QueuedFile& file);
 
     const RenderRequest& request;
     RenderReport& report;
@@ -100,7 +107,8 @@ private:
     std::vector<WrittenFileOrigin> fileOrigins;
     std::deque<std::shared_ptr<QueuedFile>> queue;
     std::atomic<bool> abortEncodes { false };
-    bool failed = false;
+    bool ended = false;         // an error or a stop: nothing more is queued
+    bool commitFailed = false;  // a queued file failed: nothing more is committed
     juce::ThreadPool encoders;
 };
 
