@@ -11,6 +11,7 @@ TEST_F (PresetPageFields, ProjectFieldsCommitOnReturnEscapeAndFocusLoss)
 {
     clickPresetNamed (exampleName);
     const auto cueBefore = session().getPreset().metadata.cue;
+    ChangeMessageCounter changes (state());
 
     const struct
     {
@@ -37,6 +38,7 @@ TEST_F (PresetPageFields, ProjectFieldsCommitOnReturnEscapeAndFocusLoss)
     }
 
     EXPECT_EQ (session().getPreset().metadata.cue, cueBefore);
+    EXPECT_GT (changes.take(), 0);  // the footer hears of every commit
     EXPECT_EQ (unsavedText(), "Unsaved changes in this session");
 
     // Typing the stored values back leaves nothing unsaved: the label
@@ -55,7 +57,9 @@ TEST_F (PresetPageFields, NumberingAndPluralSwitchEditThePreset)
     ASSERT_EQ (session().getPreset().exportSettings.naming.numbering, StemNumbering::consecutiveExported);
     EXPECT_EQ (numbering.getSelectedId(), 2);
 
+    ChangeMessageCounter changes (state());
     numbering.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (changes.take(), 1);
     EXPECT_EQ (session().getPreset().exportSettings.naming.numbering, StemNumbering::schemaIndex);
     EXPECT_EQ (unsavedText(), "Unsaved changes in this session");
     numbering.setSelectedId (2, juce::sendNotificationSync);
@@ -65,6 +69,7 @@ TEST_F (PresetPageFields, NumberingAndPluralSwitchEditThePreset)
     auto& plural = button ("Match singular and plural");
     const auto before = session().getPreset().schema.matchPlurals;
     click ("Match singular and plural");
+    EXPECT_EQ (changes.take(), 1);
     EXPECT_EQ (plural.getToggleState(), ! before);
     EXPECT_EQ (session().getPreset().schema.matchPlurals, ! before);
     EXPECT_EQ (unsavedText(), "Unsaved changes in this session");

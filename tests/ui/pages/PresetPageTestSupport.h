@@ -10,9 +10,28 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <utility>
 
 namespace brenlow::ui::test
 {
+
+// Counts a broadcaster's change messages while it lives.
+struct ChangeMessageCounter : juce::ChangeListener
+{
+    explicit ChangeMessageCounter (juce::ChangeBroadcaster& source) : broadcaster (source) { source.addChangeListener (this); }
+    ~ChangeMessageCounter() override { broadcaster.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    // The messages that arrived once the loop ran; resets the count.
+    int take()
+    {
+        pump (30);
+        return std::exchange (count, 0);
+    }
+
+    juce::ChangeBroadcaster& broadcaster;
+    int count = 0;
+};
 
 // A started main window of 1360 x 860 in its own HOME (so the preset library
 // is a fresh one holding the two built-in presets), showing the Preset page,
