@@ -322,6 +322,10 @@ void PresetPage::sessionPresetChanged()
     else
         refreshSchemaList();
 
+    // The preset may have come from elsewhere (a project), so the current
+    // row and what the buttons allow follow too.
+    presetList.repaint();
+    updateLibraryButtons();
     updateUnsavedLabel();
 }
 

@@ -127,6 +127,7 @@ private:
     juce::Array<juce::Rectangle<int>> subPanels;
 
     void updateUnsavedLabel();
+    void updateLibraryButtons();
     const PresetStore::Entry* currentEntry() const;
     int rowOfId (const juce::String& id) const;
 

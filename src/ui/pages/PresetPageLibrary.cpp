@@ -33,14 +33,19 @@ void PresetPage::refreshPresetList()
         presetList.selectRow (currentRow, true, true);
 
     presetList.repaint();
+    updateLibraryButtons();
+    updateUnsavedLabel();
+}
 
+void PresetPage::updateLibraryButtons()
+{
+    // Built-in presets are never written over, renamed or deleted; a preset
+    // without a library entry can only be saved.
     const auto* entry = currentEntry();
     const auto editable = entry == nullptr || ! entry->isBuiltIn;
     saveButton.setEnabled (editable);
     renameButton.setEnabled (editable && entry != nullptr);
     deleteButton.setEnabled (editable && entry != nullptr);
-
-    updateUnsavedLabel();
 }
 
 const PresetStore::Entry* PresetPage::currentEntry() const

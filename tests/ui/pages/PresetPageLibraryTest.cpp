@@ -318,3 +318,28 @@ TEST_F (PresetPageLibrary, ExportImportAndRestore)
 }
 
 } // namespace brenlow::ui::test
+
+namespace brenlow::ui::test
+{
+
+TEST_F (PresetPageLibrary, AProjectOpenedWhileThePageIsShownLeavesOnlySaveAndTheLabel)
+{
+    clickPresetNamed (exampleName);
+    EXPECT_FALSE (button ("Save").isEnabled());
+
+    const auto projectFile = home.home().getChildFile ("Arrival.crvp");
+    juce::String error;
+    ASSERT_TRUE (state().saveProject (projectFile, error)) << error;
+    juce::StringArray missing;
+    ASSERT_TRUE (state().loadProject (projectFile, error, missing)) << error;
+
+    // The project's preset has no library entry: it can be saved, not
+    // renamed or deleted, and it reads as unsaved.
+    EXPECT_EQ (state().presetId, "");
+    EXPECT_TRUE (button ("Save").isEnabled());
+    EXPECT_FALSE (button ("Rename").isEnabled());
+    EXPECT_FALSE (button ("Delete").isEnabled());
+    EXPECT_EQ (unsavedText(), "Unsaved changes in this session");
+}
+
+} // namespace brenlow::ui::test
