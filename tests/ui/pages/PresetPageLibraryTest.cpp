@@ -122,6 +122,7 @@ TEST_F (PresetPageLibrary, SaveWritesBackAndBuiltInsStayReadOnly)
 
     // Whatever the button says, a built-in is never written over.
     typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+    EXPECT_EQ (unsavedText(), unsaved);
     page().savePreset();
     auto* refusal = dialogs.waitForBox();
     ASSERT_NE (refusal, nullptr);
@@ -233,6 +234,17 @@ TEST_F (PresetPageLibrary, DeleteAsksAndLoadsThePresetNowAtThatRow)
     EXPECT_EQ (state().settings->getValue ("presetId"), "builtin-empty");
     EXPECT_EQ (presetList().getSelectedRow(), birchRow);
     EXPECT_FALSE (button ("Delete").isEnabled());
+
+    // Deleting the final row loads the preset that is final then.
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Zeta");
+    ASSERT_EQ (rowNamed ("Zeta"), rowNames().size() - 1);
+    click ("Delete");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
+    EXPECT_EQ (rowNames().size(), 3);
+    EXPECT_EQ (state().presetId, "builtin-hybrid-orchestra-example");
+    EXPECT_EQ (presetList().getSelectedRow(), 2);
 }
 
 TEST_F (PresetPageLibrary, ExportImportAndRestore)
