@@ -15,6 +15,10 @@ constexpr int numberingConsecutive = 2;
 
 const char* const unsavedText = "Unsaved changes in this session";
 
+// Audition keys of this page start with these.
+const char* const stemAuditionPrefix = "presetstem:";
+const char* const mixAuditionPrefix = "presetmix:";
+
 juce::String pluralSwitchTooltip()
 {
     return "Treat singular and plural as the same word, so a keyword written \"guitar\" also finds Guitars.wav "
@@ -32,8 +36,9 @@ void setLeftLabel (juce::Label& label, LabelTone tone)
 } // namespace
 
 //==============================================================================
-// The stem list. For now it only shows the schema's stems and which one is
-// selected; the stem editor follows the selection.
+// The stem list: one row per stem of the session's schema, in delivery
+// order, with its colour, number, name and short code; the stem editor
+// follows the selection.
 class PresetPage::StemListModel : public juce::ListBoxModel
 {
 public:
@@ -87,10 +92,7 @@ private:
 class PresetPage::StemListBox : public juce::ListBox
 {
 public:
-    StemListBox (PresetPage& owner, StemListModel& model) : juce::ListBox ({}, &model), page (owner) {}
-
-private:
-    [[maybe_unused]] PresetPage& page;
+    explicit StemListBox (StemListModel& model) : juce::ListBox ({}, &model) {}
 };
 
 //==============================================================================
@@ -124,7 +126,7 @@ PresetPage::PresetPage (AppState& state)
     : appState (state), session (state.session)
 {
     stemListModel = std::make_unique<StemListModel> (*this);
-    stemList = std::make_unique<StemListBox> (*this, *stemListModel);
+    stemList = std::make_unique<StemListBox> (*stemListModel);
 
     for (auto* heading : { &libraryHeading, &projectHeading })
         heading->setFont (AppLookAndFeel::headingFont());
@@ -228,8 +230,21 @@ PresetPage::~PresetPage()
 
 void PresetPage::toggleAudition()
 {
-    // Stem and mix audition need a chosen cue, which this page does not
-    // offer yet.
+    // Only the page's own audition is stopped; starting one needs a chosen
+    // cue, and the page offers no cue to choose.
+    if (isOurAudio())
+    {
+        appState.preview.stop();
+        stemList->repaint();
+    }
+}
+
+bool PresetPage::isOurAudio() const
+{
+    const auto& preview = appState.preview;
+    const auto key = preview.getCurrentKey();
+    return (preview.isPlaying() || preview.isLoading())
+        && (key.startsWith (stemAuditionPrefix) || key.startsWith (mixAuditionPrefix));
 }
 
 //==============================================================================
@@ -332,10 +347,6 @@ void PresetPage::sessionPresetChanged()
 void PresetPage::sessionTracksChanged()
 {
     stemList->repaint();
-}
-
-void PresetPage::sessionAssignmentsChanged()
-{
 }
 
 //==============================================================================

@@ -44,7 +44,6 @@ public:
     // The session
     void sessionPresetChanged() override;
     void sessionTracksChanged() override;
-    void sessionAssignmentsChanged() override;
 
     //==========================================================================
     // Project fields and the edit cycle
@@ -88,6 +87,10 @@ public:
     void pushSchemaChange();
     void refreshStemEditor();
     const StemDefinition* getSelectedStem() const;
+
+    // True while the audition engine plays or loads something this page
+    // started.
+    bool isOurAudio() const;
 
     class StemListModel;
     class StemListBox;

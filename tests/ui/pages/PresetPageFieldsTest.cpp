@@ -34,7 +34,9 @@ TEST_F (PresetPageFields, ProjectFieldsCommitOnReturnEscapeAndFocusLoss)
 
         // Escape keeps the typed text; nothing on the page reverts an edit.
         if (c.key == juce::KeyPress::escapeKey)
+        {
             EXPECT_EQ (child<juce::TextEditor> (c.field).getText(), juce::String (c.typed));
+        }
     }
 
     EXPECT_EQ (session().getPreset().metadata.cue, cueBefore);

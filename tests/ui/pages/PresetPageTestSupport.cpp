@@ -45,8 +45,12 @@ void writeTone (const juce::File& file)
 
 const juce::String PresetPageFixture::exampleName = Preset::makeHybridOrchestraExample().name;
 
-PresetPageFixture::PresetPageFixture()
+PresetPageFixture::PresetPageFixture (bool nullAudio)
 {
+    if (nullAudio)
+        home.home().getChildFile (".asoundrc")
+            .replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     main = std::make_unique<MainComponent>();
     window = std::make_unique<ScopedWindow> (*main, juce::Rectangle<int> (40, 40, 1360, 860));

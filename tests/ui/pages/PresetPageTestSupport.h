@@ -39,7 +39,9 @@ struct ChangeMessageCounter : juce::ChangeListener
 class PresetPageFixture : public ::testing::Test
 {
 protected:
-    PresetPageFixture();
+    // With nullAudio the default ALSA output of the HOME is a null device,
+    // so the audition engine opens an output that plays nowhere.
+    explicit PresetPageFixture (bool nullAudio = false);
     ~PresetPageFixture() override;
 
     PresetPage& page() { return *main->getPresetPage(); }
