@@ -5,6 +5,9 @@
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace brenlow::ui
 {
 namespace
@@ -222,6 +225,10 @@ PresetPage::PresetPage (AppState& state)
 
 PresetPage::~PresetPage()
 {
+    // A field losing the focus while the page goes must not commit.
+    for (auto* field : { &publisherField, &pubCodeField, &composerField, &versionField })
+        field->onFocusLost = nullptr;
+
     session.removeListener (this);
     presetList.setModel (nullptr);
     stemList->setModel (nullptr);
