@@ -298,14 +298,15 @@ bool AppState::loadProject (const juce::File& file, juce::String& error, juce::S
         return false;
     }
 
+    // The preset now comes from the project, not from the library; cleared
+    // first, so that listeners told of the new preset see it so.
+    presetId = {};
     missing = result.missingFolders;
     project::applyTo (session, result.document, missing);
 
     if (result.document.outputFolder != juce::File())
         setOutputFolder (result.document.outputFolder);
 
-    // The preset now comes from the project, not from the library.
-    presetId = {};
     projectFile = file;
     noteProjectFile (file);
     sendChangeMessage();

@@ -127,6 +127,15 @@ public:
     void reassignUntouchedTracks();
     void setPreset (Preset newPreset);
     void updatePresetInPlace (Preset edited);
+
+    // Takes over a stored copy of the current preset whose stems were given
+    // new ids (a preset saved under a new name): every stem of the current
+    // schema is matched with the copy's stem at the same position, and each
+    // track keeps its assignment, source, lock, confidence and reason on the
+    // matched stem, as do the cues' alternative-mix exceptions and the undo
+    // history. Then the copy replaces the preset as updatePresetInPlace does;
+    // tracks are assigned again only when the rules themselves differ.
+    void adoptSavedCopy (Preset savedCopy);
     void dropAssignmentsToUnknownStems();
 
     // The user's choices

@@ -1,20 +1,554 @@
 #include "ui/pages/PresetPage.h"
 
+#include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
+#include "ui/AppTheme.h"
+#include "ui/Palette.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace brenlow::ui
 {
-
-PresetPage::PresetPage (AppState& state)
-    : appState (state)
+namespace
 {
+
+constexpr int numberingKeepSchemaNumber = 1;
+constexpr int numberingConsecutive = 2;
+
+const char* const unsavedText = "Unsaved changes in this session";
+
+// Audition keys of this page start with these.
+const char* const stemAuditionPrefix = "presetstem:";
+const char* const mixAuditionPrefix = "presetmix:";
+
+juce::String pluralSwitchTooltip()
+{
+    return "Treat singular and plural as the same word, so a keyword written \"guitar\" also finds Guitars.wav "
+           "and one written \"guitars\" also finds Guitar.wav. Applies to the exclusions as well.\n\n"
+           "Off by default: it changes which files land in which stem, and that is not a change to make behind "
+           "your back in a preset you rely on.";
 }
 
-PresetPage::~PresetPage() = default;
+void setLeftLabel (juce::Label& label, LabelTone tone)
+{
+    setLabelTone (label, tone);
+    label.setJustificationType (juce::Justification::centredLeft);
+}
+
+} // namespace
+
+//==============================================================================
+// The stem list: one row per stem of the session's schema, in delivery
+// order, with its colour, number, name and short code; the stem editor
+// follows the selection.
+class PresetPage::StemListModel : public juce::ListBoxModel
+{
+public:
+    explicit StemListModel (PresetPage& owner) : page (owner) {}
+
+    int getNumRows() override { return (int) page.session.getPreset().schema.stems.size(); }
+
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override
+    {
+        const auto& stems = page.session.getPreset().schema.stems;
+
+        if (! juce::isPositiveAndBelow (row, (int) stems.size()))
+            return;
+
+        const auto& palette = detail::activePalette;
+        const auto& stem = stems[(size_t) row];
+
+        if (selected)
+            g.fillAll (palette.accent.withAlpha (0.25f));
+
+        const juce::Rectangle<int> nameArea (0, 0, width, height);
+        const auto swatchWidth = juce::jmin (nameArea.getWidth(), 6);
+        g.setColour (juce::Colour (stem.colour));
+        g.fillRoundedRectangle (juce::Rectangle<int> (nameArea.getX(), nameArea.getY() + 3, swatchWidth,
+                                                      juce::jmax (nameArea.getHeight() - 6, 0))
+                                    .toFloat(),
+                                2.0f);
+
+        auto rest = nameArea.getWidth() - swatchWidth;
+        const auto gap = juce::jmin (rest, 6);
+        rest -= gap;
+        rest -= juce::jmin (rest, 8);
+        const auto codeWidth = juce::jmin (rest, 74);
+        const auto textX = nameArea.getX() + swatchWidth + gap;
+
+        g.setFont (AppLookAndFeel::bodyFont());
+        g.setColour (palette.textPrimary);
+        g.drawText (juce::String (stem.index).paddedLeft ('0', 2) + "  " + stem.displayName, textX, 0,
+                    rest - codeWidth, height, juce::Justification::centredLeft, true);
+        g.setColour (palette.textSecondary);
+        g.drawText (stem.shortCode, textX + rest - codeWidth, 0, codeWidth, height,
+                    juce::Justification::centredRight, true);
+    }
+
+    void selectedRowsChanged (int) override { page.refreshStemEditor(); }
+
+private:
+    PresetPage& page;
+};
+
+class PresetPage::StemListBox : public juce::ListBox
+{
+public:
+    explicit StemListBox (StemListModel& model) : juce::ListBox ({}, &model) {}
+};
+
+//==============================================================================
+// Tab and Shift+Tab go round the project controls, or round the stem
+// controls, and never leave the block they started in.
+class PresetPage::BlockTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit BlockTraverser (const PresetPage& owner) : page (owner) {}
+
+    juce::Component* getNextComponent (juce::Component* current) override
+    {
+        if (auto* next = page.neighbourInBlock (current, 1))
+            return next;
+        return juce::KeyboardFocusTraverser::getNextComponent (current);
+    }
+
+    juce::Component* getPreviousComponent (juce::Component* current) override
+    {
+        if (auto* previous = page.neighbourInBlock (current, -1))
+            return previous;
+        return juce::KeyboardFocusTraverser::getPreviousComponent (current);
+    }
+
+private:
+    const PresetPage& page;
+};
+
+//==============================================================================
+PresetPage::PresetPage (AppState& state)
+    : appState (state), session (state.session)
+{
+    stemListModel = std::make_unique<StemListModel> (*this);
+    stemList = std::make_unique<StemListBox> (*stemListModel);
+
+    for (auto* heading : { &libraryHeading, &projectHeading })
+        heading->setFont (AppLookAndFeel::headingFont());
+
+    for (auto* label : { &publisherLabel, &pubCodeLabel, &composerLabel, &versionLabel, &numberingLabel,
+                         &keywordsLabel })
+        setLeftLabel (*label, LabelTone::secondary);
+
+    setLabelTone (unsavedLabel, LabelTone::warning);
+
+    addAllAndMakeVisible (*this, { &numberingLabel, &numberingBox, &keywordsLabel, &pluralSwitch });
+    addAllAndMakeVisible (*this, { &libraryHeading, &presetList, &newButton, &duplicateButton, &renameButton,
+                                   &saveButton, &saveAsButton, &deleteButton, &importButton, &exportButton,
+                                   &restoreButton, &unsavedLabel, &projectHeading, &publisherLabel, &pubCodeLabel,
+                                   &composerLabel, &versionLabel, &publisherField, &pubCodeField, &composerField,
+                                   &versionField, stemList.get() });
+
+    presetList.setModel (this);
+    presetList.setRowHeight (28);
+    presetList.setMultipleSelectionEnabled (false);
+    presetList.setComponentID ("presetList");
+
+    stemList->setRowHeight (28);
+    stemList->setMultipleSelectionEnabled (true);
+    stemList->setComponentID ("stemList");
+    stemList->setTooltip ("Double-click a stem to rename it. Drag a stem to move it in the order. "
+                          "Shift-click for a run, Ctrl-click to pick them out one at a time.");
+
+    unsavedLabel.setComponentID ("unsavedLabel");
+
+    saveButton.setTooltip ("Write these changes back to the selected preset.");
+    saveAsButton.setTooltip ("Store the current settings as a new preset.");
+    restoreButton.setTooltip ("Rewrite the built-in presets. Your own presets are not touched.");
+
+    newButton.onClick = [this] { newPreset(); };
+    duplicateButton.onClick = [this] { duplicatePreset(); };
+    renameButton.onClick = [this] { renamePreset(); };
+    saveButton.onClick = [this] { savePreset(); };
+    saveAsButton.onClick = [this] { savePresetAs(); };
+    deleteButton.onClick = [this] { deletePreset(); };
+    importButton.onClick = [this] { importPreset(); };
+    exportButton.onClick = [this] { exportPreset(); };
+    restoreButton.onClick = [this] { restoreDefaults(); };
+
+    numberingBox.addItem ("Keep the schema number (gaps where stems are skipped)", numberingKeepSchemaNumber);
+    numberingBox.addItem ("Renumber the exported stems 1..N (no gaps)", numberingConsecutive);
+    numberingBox.setTooltip ("What {stemIndex} counts when some stems come out empty and are left unwritten. "
+                             "Publishers ask for both ways round.");
+    numberingBox.setComponentID ("numberingBox");
+    numberingBox.onChange = [this]
+    {
+        if (refreshingFields)
+            return;
+
+        auto edited = session.getPreset();
+        edited.exportSettings.naming.numbering = numberingBox.getSelectedId() == numberingConsecutive
+                                                     ? StemNumbering::consecutiveExported
+                                                     : StemNumbering::schemaIndex;
+        session.updatePresetInPlace (edited);
+        appState.sendChangeMessage();
+    };
+
+    pluralSwitch.setTooltip (pluralSwitchTooltip());
+    pluralSwitch.onClick = [this]
+    {
+        auto edited = session.getPreset();
+        edited.schema.matchPlurals = pluralSwitch.getToggleState();
+        session.updatePresetInPlace (edited);
+        pushSchemaChange();
+    };
+
+    const std::pair<juce::TextEditor*, const char*> fields[] = { { &publisherField, "publisherField" },
+                                                                 { &pubCodeField, "pubCodeField" },
+                                                                 { &composerField, "composerField" },
+                                                                 { &versionField, "versionField" } };
+    for (auto& [field, id] : fields)
+    {
+        field->setMultiLine (false);
+        field->setComponentID (id);
+        field->onReturnKey = [this] { commitMetadataAndDefocus(); };
+        field->onEscapeKey = [this] { commitMetadataAndDefocus(); };
+        field->onFocusLost = [this] { commitMetadata(); };
+    }
+
+    projectBlock = { &publisherField, &pubCodeField, &composerField, &versionField, &numberingBox, &pluralSwitch };
+
+    session.addListener (this);
+
+    refreshPresetList();
+    refreshSchemaList();
+    refreshStemEditor();
+}
+
+PresetPage::~PresetPage()
+{
+    // A field losing the focus while the page goes must not commit.
+    for (auto* field : { &publisherField, &pubCodeField, &composerField, &versionField })
+        field->onFocusLost = nullptr;
+
+    session.removeListener (this);
+    presetList.setModel (nullptr);
+    stemList->setModel (nullptr);
+    subPanels.clear();
+}
 
 void PresetPage::toggleAudition()
 {
-    // No stem list yet, so never a selected stem.
+    // Only the page's own audition is stopped; starting one needs a chosen
+    // cue, and the page offers no cue to choose.
+    if (isOurAudio())
+    {
+        appState.preview.stop();
+        stemList->repaint();
+    }
+}
+
+bool PresetPage::isOurAudio() const
+{
+    const auto& preview = appState.preview;
+    const auto key = preview.getCurrentKey();
+    return (preview.isPlaying() || preview.isLoading())
+        && (key.startsWith (stemAuditionPrefix) || key.startsWith (mixAuditionPrefix));
+}
+
+//==============================================================================
+void PresetPage::visibilityChanged()
+{
+    if (isVisible())
+        refreshPresetList();
+}
+
+std::unique_ptr<juce::ComponentTraverser> PresetPage::createKeyboardFocusTraverser()
+{
+    return std::make_unique<BlockTraverser> (*this);
+}
+
+juce::Component* PresetPage::neighbourInBlock (juce::Component* component, int step) const
+{
+    const auto* block = &projectBlock;
+    auto found = std::find (block->begin(), block->end(), component);
+
+    if (found == block->end())
+    {
+        block = &stemBlock;
+        found = std::find (block->begin(), block->end(), component);
+
+        if (found == block->end())
+            return nullptr;
+    }
+
+    const auto count = (int) block->size();
+
+    if (count < 2)
+        return component;
+
+    const auto index = (int) std::distance (block->begin(), found);
+
+    for (int k = 1; k < count; ++k)
+    {
+        auto* candidate = (*block)[(size_t) (((index + k * step) % count + count) % count)];
+
+        if (candidate->isShowing() && candidate->isEnabled() && candidate->getWantsKeyboardFocus())
+            return candidate;
+    }
+
+    return component;
+}
+
+bool PresetPage::isEditingAField() const
+{
+    for (const auto* field : { &publisherField, &pubCodeField, &composerField, &versionField })
+        if (field->hasKeyboardFocus (true))
+            return true;
+
+    return false;
+}
+
+//==============================================================================
+void PresetPage::commitMetadata()
+{
+    if (refreshingFields)
+        return;
+
+    auto edited = session.getPreset();
+    edited.metadata.publisher = publisherField.getText().trim();
+    edited.metadata.project = pubCodeField.getText().trim();
+    edited.metadata.composer = composerField.getText().trim();
+    edited.metadata.version = versionField.getText().trim();
+    session.updatePresetInPlace (edited);
+    appState.sendChangeMessage();
+    updateUnsavedLabel();
+}
+
+void PresetPage::commitMetadataAndDefocus()
+{
+    commitMetadata();
+    juce::Component::unfocusAllComponents();
+}
+
+void PresetPage::updateUnsavedLabel()
+{
+    unsavedLabel.setText (appState.hasUnsavedPresetChanges() ? unsavedText : "", juce::dontSendNotification);
+}
+
+//==============================================================================
+void PresetPage::sessionPresetChanged()
+{
+    // A field being typed in keeps its text: moving the focus from one
+    // project field to the next commits the first, inside that commit.
+    if (refreshingFields || isEditingAField())
+        stemList->repaint();
+    else
+        refreshSchemaList();
+
+    // The preset may have come from elsewhere (a project), so the current
+    // row and what the buttons allow follow too.
+    presetList.repaint();
+    updateLibraryButtons();
+    updateUnsavedLabel();
+}
+
+void PresetPage::sessionTracksChanged()
+{
+    stemList->repaint();
+}
+
+//==============================================================================
+void PresetPage::refreshSchemaList()
+{
+    const auto& preset = session.getPreset();
+    refreshingFields = true;
+
+    numberingBox.setSelectedId (preset.exportSettings.naming.numbering == StemNumbering::consecutiveExported
+                                    ? numberingConsecutive
+                                    : numberingKeepSchemaNumber,
+                                juce::dontSendNotification);
+    pluralSwitch.setToggleState (preset.schema.matchPlurals, juce::dontSendNotification);
+    publisherField.setText (preset.metadata.publisher, false);
+    pubCodeField.setText (preset.metadata.project, false);
+    composerField.setText (preset.metadata.composer, false);
+    versionField.setText (preset.metadata.version, false);
+
+    stemList->updateContent();
+    const auto editingRow = preset.schema.indexOfId (editingStemId);
+
+    if (editingRow >= 0)
+        stemList->selectRow (editingRow, true, true);
+    else if (! preset.schema.stems.empty())
+        stemList->selectRow (0, true, true);
+    else
+        stemList->deselectAllRows();
+
+    stemList->repaint();
+    refreshingFields = false;
+    resized();
+    refreshStemEditor();
+}
+
+void PresetPage::pushSchemaChange()
+{
+    stemList->updateContent();
+    stemList->repaint();
+    refreshStemEditor();
+    appState.sendChangeMessage();
+    updateUnsavedLabel();
+}
+
+const StemDefinition* PresetPage::getSelectedStem() const
+{
+    const auto& stems = session.getPreset().schema.stems;
+    const auto row = stemList->getSelectedRow (0);
+    return juce::isPositiveAndBelow (row, (int) stems.size()) ? &stems[(size_t) row] : nullptr;
+}
+
+void PresetPage::refreshStemEditor()
+{
+    const auto* stem = getSelectedStem();
+    editingStemId = stem != nullptr ? stem->id : juce::String();
+    repaint (stemNameBox);
+}
+
+//==============================================================================
+void PresetPage::resized()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    // Left column: project fields above the preset library.
+    const auto left = juce::jmin (width, 340);
+    const auto contentWidth = juce::jmax (0, left - 24);
+    auto column = juce::Rectangle<int> (12, 18, contentWidth, juce::jmax (0, height - 12 - 18));
+
+    const auto nextRow = [&column] (int rowHeight)
+    {
+        auto row = column.removeFromTop (rowHeight);
+        column.removeFromTop (5);
+        return row;
+    };
+
+    projectHeading.setBounds (nextRow (26));
+
+    const auto placeRow = [&] (juce::Label& label, juce::Component& control, int maximumWidth)
+    {
+        auto row = nextRow (30);
+        label.setBounds (row.removeFromLeft (juce::jmin (row.getWidth(), 80)));
+        row.removeFromLeft (5);
+        control.setBounds (row.withWidth (juce::jmin (row.getWidth(), maximumWidth)));
+    };
+
+    placeRow (publisherLabel, publisherField, contentWidth);
+    placeRow (pubCodeLabel, pubCodeField, contentWidth);
+    placeRow (composerLabel, composerField, contentWidth);
+    placeRow (versionLabel, versionField, 90);
+    placeRow (numberingLabel, numberingBox, contentWidth);
+    placeRow (keywordsLabel, pluralSwitch, contentWidth);
+
+    // The separator sits 12 px below the last row's gap; the library 12 px under it.
+    column.removeFromTop (12);
+    separatorY = column.getY();
+    column.removeFromTop (12);
+    libraryHeading.setBounds (nextRow (26));
+
+    const auto remaining = column.getHeight();
+    presetList.setBounds (column.removeFromTop (remaining >= 251 ? remaining - 131 : juce::jmin (remaining, 120)));
+    column.removeFromTop (5);
+    unsavedLabel.setBounds (nextRow (20));
+
+    juce::TextButton* const rows[3][3] = { { &newButton, &duplicateButton, &renameButton },
+                                           { &saveButton, &saveAsButton, &deleteButton },
+                                           { &importButton, &exportButton, &restoreButton } };
+    const auto buttonWidth = (contentWidth - 10) / 3;
+
+    for (auto& buttons : rows)
+    {
+        auto row = nextRow (30);
+        buttons[0]->setBounds (row.removeFromLeft (buttonWidth));
+        row.removeFromLeft (5);
+        buttons[1]->setBounds (row.removeFromLeft (buttonWidth));
+        row.removeFromLeft (5);
+        buttons[2]->setBounds (row);
+    }
+
+    // Right area: the stem list's card, then the editor column.
+    const auto right = juce::jmax (0, width - left - 24);
+    const auto editorWidth = juce::jmin (right, right < 810 ? 270 : juce::jmin (right / 3, 320));
+    const auto editorX = left + 12 + right - editorWidth;
+
+    listCard = { left + 12, 12, juce::jmax (0, right - editorWidth - 24), juce::jmax (0, height - 24) };
+    const auto listContent = juce::Rectangle<int>::leftTopRightBottom (left + 24, 16,
+                                                                       left + 24 + juce::jmax (0, listCard.getWidth() - 24),
+                                                                       juce::jmax (16, height - 24));
+
+    // Below the cue row (30) and 12 px the mix header (28) starts at y 58;
+    // the stem buttons' row (30) and 6 px stay free at the bottom.
+    auto listArea = listContent.withTrimmedTop (42 + 28);
+    listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 36));
+    stemList->setBounds (listArea);
+
+    stemNameBox = { editorX, 18, editorWidth, 26 };
+    editorCard = { editorX - 12, 12, width - editorX + 12, juce::jmax (0, height - 12) };
+    subPanels.clear();
+}
+
+void PresetPage::paint (juce::Graphics& g)
+{
+    const auto& palette = detail::activePalette;
+    g.fillAll (palette.windowBackground);
+
+    const auto left = juce::jmin (getWidth(), 340);
+    const juce::Rectangle<int> leftCard (0, 12, left, juce::jmax (0, getHeight() - 12));
+
+    const auto fillRaised = [&g] (juce::Rectangle<int> area, juce::Colour colour)
+    {
+        if (area.isEmpty())
+            return;
+        g.setGradientFill (AppLookAndFeel::raisedFill (colour, area.toFloat()));
+        g.fillRect (area);
+    };
+
+    if (separatorY <= 0)
+    {
+        fillRaised (leftCard, palette.panelBackground);
+    }
+    else
+    {
+        const auto upperHeight = juce::jmin (separatorY - leftCard.getY(), getHeight() - 12);
+        fillRaised (leftCard.withHeight (juce::jmax (0, upperHeight)), palette.panelBackground);
+        fillRaised (leftCard.withTop (juce::jmin (separatorY, leftCard.getBottom())), palette.panelBackground);
+    }
+
+    fillRaised (editorCard, palette.panelBackground);
+
+    if (! stemNameBox.isEmpty())
+    {
+        const auto box = stemNameBox.toFloat();
+        g.setGradientFill (AppLookAndFeel::raisedFill (palette.raisedBackground, box));
+        g.fillRoundedRectangle (box, 4.0f);
+        g.setColour (palette.subtleOutline);
+        g.drawRoundedRectangle (box.reduced (0.5f), 4.0f, 1.0f);
+
+        const auto* stem = getSelectedStem();
+        g.setFont (AppLookAndFeel::sectionFont());
+        g.setColour (stem != nullptr ? palette.textPrimary : palette.textDisabled);
+        g.drawText (stem != nullptr ? stem->displayName : juce::String ("No stem selected"),
+                    stemNameBox.reduced (6, 0), juce::Justification::centred, true);
+    }
+
+    if (separatorY > 0)
+    {
+        g.setColour (juce::Colours::black.withAlpha (0.55f));
+        g.fillRect (0, separatorY - 1, 340, 1);
+        g.setColour (palette.outline);
+        g.fillRect (0, separatorY, 340, 1);
+    }
+
+    drawSubPanel (g, listCard, palette.panelBackground);
+
+    for (auto& panel : subPanels)
+        drawSubPanel (g, panel, palette.raisedBackground);
 }
 
 } // namespace brenlow::ui

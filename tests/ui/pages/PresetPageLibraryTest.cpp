@@ -1,0 +1,357 @@
+#include "PresetPageTestSupport.h"
+
+#include "core/preset/PresetSerializer.h"
+#include "support/JucePrinters.h"
+
+namespace brenlow::ui::test
+{
+namespace
+{
+using Icon = juce::MessageBoxIconType;
+
+const juce::String unsaved = "Unsaved changes in this session";
+} // namespace
+
+using PresetPageLibrary = PresetPageFixture;
+
+TEST_F (PresetPageLibrary, ChoosingARowAsksBeforeUnsavedEditsAreDropped)
+{
+    ASSERT_EQ (state().presetId, "builtin-empty");
+    EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Empty"));
+    EXPECT_EQ (unsavedText(), "");
+
+    // Clicking the current preset's row does nothing.
+    clickPresetNamed ("Empty");
+    EXPECT_TRUE (dialogs.boxes.empty());
+
+    // A loaded preset without edits is swapped without a question.
+    clickPresetNamed (exampleName);
+    EXPECT_TRUE (dialogs.boxes.empty());
+    EXPECT_EQ (state().presetId, "builtin-hybrid-orchestra-example");
+    EXPECT_EQ (session().getPreset().name, exampleName);
+    EXPECT_EQ (state().settings->getValue ("presetId"), "builtin-hybrid-orchestra-example");
+    EXPECT_EQ (child<juce::TextEditor> ("publisherField").getText(), "Orvelle");
+    EXPECT_EQ (unsavedText(), "");
+
+    typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+    EXPECT_EQ (session().getPreset().metadata.composer, "Ada Brennan");
+    EXPECT_EQ (unsavedText(), unsaved);
+
+    // No: nothing changes and the list selects what is loaded again.
+    clickPresetNamed ("Empty");
+    auto* question = dialogs.waitForBox();
+    ASSERT_NE (question, nullptr);
+    EXPECT_TRUE (question->isQuestion());
+    EXPECT_EQ (question->icon, Icon::QuestionIcon);
+    EXPECT_EQ (question->title, "Discard the changes to the current preset?");
+    EXPECT_EQ (question->message,
+               "The preset loaded in this session has unsaved edits. Loading another one discards them.");
+    dialogs.answerBox (false);
+    EXPECT_EQ (state().presetId, "builtin-hybrid-orchestra-example");
+    EXPECT_EQ (session().getPreset().metadata.composer, "Ada Brennan");
+    EXPECT_EQ (presetList().getSelectedRow(), rowNamed (exampleName));
+    EXPECT_EQ (unsavedText(), unsaved);
+
+    // Yes: the chosen preset replaces the edited one.
+    clickPresetNamed ("Empty");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
+    EXPECT_EQ (state().presetId, "builtin-empty");
+    EXPECT_TRUE (session().getPreset().schema.stems.empty());
+    EXPECT_EQ (child<juce::TextEditor> ("composerField").getText(), "");
+    EXPECT_EQ (unsavedText(), "");
+    EXPECT_EQ (state().settings->getValue ("presetId"), "builtin-empty");
+}
+
+TEST_F (PresetPageLibrary, NewDuplicateAndRenameGoThroughNamePrompts)
+{
+    // Cancel, and a name of spaces, do nothing.
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Harbour Music", false);
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "   ");
+    EXPECT_EQ (rowNames().size(), 2);
+    EXPECT_EQ (state().presetId, "builtin-empty");
+
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "  Harbour Music ");
+    ASSERT_EQ (rowNamed ("Harbour Music"), 1);  // publisher presets by name: Empty, Harbour, Hybrid
+    const auto created = session().getPreset();
+    EXPECT_EQ (state().presetId, created.id);
+    EXPECT_EQ (created.name, "Harbour Music");
+    EXPECT_EQ (created.schema.publisher, "Harbour Music");
+    EXPECT_EQ (created.metadata.publisher, "Harbour Music");
+    EXPECT_FALSE (created.isBuiltIn);
+    EXPECT_TRUE (created.schema.stems.empty());
+    EXPECT_EQ (presetList().getSelectedRow(), 1);
+    EXPECT_EQ (child<juce::TextEditor> ("publisherField").getText(), "Harbour Music");
+    EXPECT_TRUE (button ("Rename").isEnabled());
+    EXPECT_TRUE (button ("Delete").isEnabled());
+    EXPECT_EQ (unsavedText(), "");
+
+    // Rename keeps unsaved edits in the session, still unsaved.
+    typeInto ("versionField", "v3", juce::KeyPress::returnKey);
+    click ("Rename");
+    answerNamePrompt ("Rename preset", "Harbour Music", "Harbour Music 2026");
+    EXPECT_EQ (session().getPreset().name, "Harbour Music 2026");
+    EXPECT_EQ (session().getPreset().metadata.version, "v3");
+    EXPECT_EQ (state().presetStore->load (created.id).preset.name, "Harbour Music 2026");
+    EXPECT_EQ (state().presetStore->load (created.id).preset.metadata.version, "v1");
+    EXPECT_EQ (unsavedText(), unsaved);
+    EXPECT_NE (rowNamed ("Harbour Music 2026"), -1);
+
+    // Duplicate copies the stored file: the unsaved version is gone.
+    click ("Duplicate");
+    answerNamePrompt ("Duplicate preset", "Harbour Music 2026 copy", "Harbour Trailers");
+    const auto copy = session().getPreset();
+    EXPECT_NE (copy.id, created.id);
+    EXPECT_EQ (state().presetId, copy.id);
+    EXPECT_EQ (copy.name, "Harbour Trailers");
+    EXPECT_EQ (copy.metadata.version, "v1");
+    EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Harbour Trailers"));
+    EXPECT_EQ (unsavedText(), "");
+    EXPECT_EQ (rowNames().size(), 4);
+}
+
+TEST_F (PresetPageLibrary, SaveWritesBackAndBuiltInsStayReadOnly)
+{
+    clickPresetNamed (exampleName);
+    EXPECT_FALSE (button ("Save").isEnabled());
+    EXPECT_FALSE (button ("Rename").isEnabled());
+    EXPECT_FALSE (button ("Delete").isEnabled());
+
+    // Whatever the button says, a built-in is never written over.
+    typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+    EXPECT_EQ (unsavedText(), unsaved);
+    page().savePreset();
+    auto* refusal = dialogs.waitForBox();
+    ASSERT_NE (refusal, nullptr);
+    EXPECT_EQ (refusal->icon, Icon::WarningIcon);
+    EXPECT_EQ (refusal->title, "Built-in presets are read only");
+    EXPECT_EQ (refusal->message, "Use Duplicate or Save as to keep these changes.");
+    dialogs.answerBox (true);
+    EXPECT_EQ (state().presetStore->load ("builtin-hybrid-orchestra-example").preset.metadata.composer, "");
+
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Harbour Music");
+    const auto id = state().presetId;
+    typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+    EXPECT_EQ (unsavedText(), unsaved);
+    click ("Save");
+    EXPECT_TRUE (dialogs.boxes.empty());
+    EXPECT_EQ (unsavedText(), "");
+    EXPECT_EQ (state().presetId, id);
+    EXPECT_EQ (state().presetStore->load (id).preset.metadata.composer, "Ada Brennan");
+
+    // A session preset that came from a project has no library entry: Save
+    // stores it and the page takes its id, so the label clears.
+    typeInto ("composerField", "Ada Brennan Jr", juce::KeyPress::returnKey);
+    state().presetId.clear();
+    page().refreshPresetList();
+    EXPECT_TRUE (button ("Save").isEnabled());
+    EXPECT_FALSE (button ("Rename").isEnabled());
+    EXPECT_EQ (unsavedText(), unsaved);
+    click ("Save");
+    EXPECT_EQ (state().presetId, id);
+    EXPECT_EQ (unsavedText(), "");
+    EXPECT_EQ (state().presetStore->load (id).preset.metadata.composer, "Ada Brennan Jr");
+}
+
+TEST_F (PresetPageLibrary, SaveAsKeepsLockedAndManualAssignments)
+{
+    clickPresetNamed (exampleName);
+    importCue ("1M01 Arrival", { "Violins.wav", "Kick.wav", "Mystery Texture.wav", "Celesta.wav" });
+
+    const auto violins = trackNamed ("Violins.wav").id;
+    const auto mystery = trackNamed ("Mystery Texture.wav").id;
+    ASSERT_EQ (trackNamed ("Violins.wav").stemId, stemIdNamed ("Strings"));
+    session().setLocked ({ violins }, true);
+    session().assignTracks ({ mystery }, stemIdNamed ("Sound Design"), false);
+    const auto stringsIndex = session().getPreset().schema.indexOfId (stemIdNamed ("Strings"));
+    const auto designIndex = session().getPreset().schema.indexOfId (stemIdNamed ("Sound Design"));
+    typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+
+    click ("Save as");
+    answerNamePrompt ("Save preset as", exampleName + " copy", "Arrival Cues");
+
+    const auto& saved = session().getPreset();
+    EXPECT_EQ (saved.name, "Arrival Cues");
+    EXPECT_FALSE (saved.isBuiltIn);
+    EXPECT_EQ (state().presetId, saved.id);
+    EXPECT_EQ (saved.metadata.composer, "Ada Brennan");
+    EXPECT_EQ (unsavedText(), "");
+    EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Arrival Cues"));
+    EXPECT_EQ (state().presetStore->load ("builtin-hybrid-orchestra-example").preset.metadata.composer, "");
+
+    const auto& schema = saved.schema;
+    EXPECT_EQ (trackNamed ("Violins.wav").stemId, schema.stems[(size_t) stringsIndex].id);
+    EXPECT_EQ (trackNamed ("Violins.wav").source, AssignmentSource::locked);
+    EXPECT_EQ (trackNamed ("Mystery Texture.wav").stemId, schema.stems[(size_t) designIndex].id);
+    EXPECT_EQ (trackNamed ("Mystery Texture.wav").source, AssignmentSource::manual);
+    EXPECT_EQ (trackNamed ("Kick.wav").stemId, stemIdNamed ("Drums"));
+    EXPECT_EQ (trackNamed ("Celesta.wav").stemId, stemIdNamed ("Piano"));
+
+    // A later Save writes to the new preset, never to the example.
+    typeInto ("versionField", "v2", juce::KeyPress::returnKey);
+    click ("Save");
+    EXPECT_EQ (state().presetStore->load (saved.id).preset.metadata.version, "v2");
+    EXPECT_EQ (state().presetStore->load ("builtin-hybrid-orchestra-example").preset.metadata.version, "v1");
+}
+
+TEST_F (PresetPageLibrary, DeleteAsksAndLoadsThePresetNowAtThatRow)
+{
+    for (auto* name : { "Alder", "Birch" })
+    {
+        click ("New");
+        answerNamePrompt ("New publisher preset", "New publisher", name);
+    }
+
+    const auto birch = state().presetId;
+    const auto birchFile = state().presetStore->findEntry (birch)->file;
+    const auto birchRow = rowNamed ("Birch");
+    ASSERT_TRUE (birchFile.existsAsFile());
+
+    click ("Delete");
+    auto* question = dialogs.waitForBox();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->icon, Icon::WarningIcon);
+    EXPECT_EQ (question->title, "Delete the preset 'Birch'?");
+    EXPECT_EQ (question->message, "This moves the preset file to the trash. It cannot be undone from inside Corvane.");
+    dialogs.answerBox (false);
+    EXPECT_TRUE (birchFile.existsAsFile());
+    EXPECT_EQ (state().presetId, birch);
+
+    click ("Delete");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
+    EXPECT_FALSE (birchFile.existsAsFile());
+    EXPECT_EQ (rowNamed ("Birch"), -1);
+
+    // The row Birch had (Alder, Birch, Empty, ...) now holds Empty, which is loaded.
+    EXPECT_EQ (rowNames()[birchRow], "Empty");
+    EXPECT_EQ (state().presetId, "builtin-empty");
+    EXPECT_EQ (session().getPreset().name, "Empty");
+    EXPECT_EQ (state().settings->getValue ("presetId"), "builtin-empty");
+    EXPECT_EQ (presetList().getSelectedRow(), birchRow);
+    EXPECT_FALSE (button ("Delete").isEnabled());
+
+    // Deleting the final row loads the preset that is final then.
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Zeta");
+    ASSERT_EQ (rowNamed ("Zeta"), rowNames().size() - 1);
+    click ("Delete");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
+    EXPECT_EQ (rowNames().size(), 3);
+    EXPECT_EQ (state().presetId, "builtin-hybrid-orchestra-example");
+    EXPECT_EQ (presetList().getSelectedRow(), 2);
+}
+
+TEST_F (PresetPageLibrary, ExportImportAndRestore)
+{
+    // Without a library entry there is nothing to export.
+    state().presetId.clear();
+    page().refreshPresetList();
+    click ("Export");
+    auto* nothing = dialogs.waitForBox();
+    ASSERT_NE (nothing, nullptr);
+    EXPECT_EQ (nothing->title, "Nothing to export");
+    EXPECT_EQ (nothing->message, "Save this preset to the library first.");
+    dialogs.answerBox (true);
+
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Harbour: Music");
+    const auto id = state().presetId;
+    typeInto ("composerField", "Not saved", juce::KeyPress::returnKey);
+
+    // Export writes the stored preset, not the session's edits.
+    click ("Export");
+    auto* exporting = dialogs.waitForChooser();
+    ASSERT_NE (exporting, nullptr);
+    EXPECT_EQ (exporting->title, "Export the preset");
+    EXPECT_EQ (exporting->pattern, "*.json");
+    EXPECT_EQ (exporting->initial.getFileName(), "Harbour- Music.brenlow.json");
+    EXPECT_NE (exporting->flags & juce::FileBrowserComponent::saveMode, 0);
+    EXPECT_NE (exporting->flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    const auto exported = home.home().getChildFile ("Shared/harbour.json");
+    exported.getParentDirectory().createDirectory();
+    dialogs.answerChooser ({ exported });
+    ASSERT_TRUE (exported.existsAsFile());
+    const auto read = PresetSerializer::fromJson (exported.loadFileAsString());
+    ASSERT_TRUE (read.ok);
+    EXPECT_EQ (read.preset.id, id);
+    EXPECT_EQ (read.preset.metadata.composer, "");
+    EXPECT_TRUE (dialogs.boxes.empty());
+
+    // Importing it again adds a copy under a new id, which is not loaded.
+    click ("Import");
+    auto* importing = dialogs.waitForChooser();
+    ASSERT_NE (importing, nullptr);
+    EXPECT_EQ (importing->title, "Import a preset");
+    EXPECT_EQ (importing->pattern, "*.json");
+    dialogs.answerChooser ({ exported });
+    EXPECT_NE (rowNamed ("Harbour: Music (imported)"), -1);
+    EXPECT_EQ (state().presetId, id);
+    EXPECT_EQ (session().getPreset().metadata.composer, "Not saved");
+
+    // A file that is no preset is refused with the reader's reasons.
+    const auto broken = home.home().getChildFile ("Shared/broken.json");
+    broken.replaceWithText ("{ \"not\": \"a preset\" }");
+    click ("Import");
+    ASSERT_NE (dialogs.waitForChooser(), nullptr);
+    dialogs.answerChooser ({ broken });
+    auto* refusal = dialogs.waitForBox();
+    ASSERT_NE (refusal, nullptr);
+    EXPECT_EQ (refusal->icon, Icon::WarningIcon);
+    EXPECT_EQ (refusal->title, "The preset was not imported");
+    EXPECT_TRUE (refusal->message.startsWith ("'broken.json' could not be imported:\n")) << refusal->message;
+    dialogs.answerBox (true);
+
+    // Restore rewrites a built-in that was lost; No leaves it lost.
+    const auto example = state().presetStore->findEntry ("builtin-hybrid-orchestra-example")->file;
+    ASSERT_TRUE (example.deleteFile());
+    click ("Restore");
+    auto* question = dialogs.waitForBox();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->icon, Icon::QuestionIcon);
+    EXPECT_EQ (question->title, "Restore the built-in presets?");
+    EXPECT_EQ (question->message,
+               "The presets that ship with Corvane are rewritten. Presets you created are not touched.");
+    dialogs.answerBox (false);
+    EXPECT_FALSE (example.existsAsFile());
+
+    click ("Restore");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
+    EXPECT_TRUE (example.existsAsFile());
+    EXPECT_NE (rowNamed (exampleName), -1);
+    EXPECT_EQ (session().getPreset().metadata.composer, "Not saved");
+    EXPECT_EQ (state().presetId, id);
+}
+
+} // namespace brenlow::ui::test
+
+namespace brenlow::ui::test
+{
+
+TEST_F (PresetPageLibrary, AProjectOpenedWhileThePageIsShownLeavesOnlySaveAndTheLabel)
+{
+    clickPresetNamed (exampleName);
+    EXPECT_FALSE (button ("Save").isEnabled());
+
+    const auto projectFile = home.home().getChildFile ("Arrival.crvp");
+    juce::String error;
+    ASSERT_TRUE (state().saveProject (projectFile, error)) << error;
+    juce::StringArray missing;
+    ASSERT_TRUE (state().loadProject (projectFile, error, missing)) << error;
+
+    // The project's preset has no library entry: it can be saved, not
+    // renamed or deleted, and it reads as unsaved.
+    EXPECT_EQ (state().presetId, "");
+    EXPECT_TRUE (button ("Save").isEnabled());
+    EXPECT_FALSE (button ("Rename").isEnabled());
+    EXPECT_FALSE (button ("Delete").isEnabled());
+    EXPECT_EQ (unsavedText(), "Unsaved changes in this session");
+}
+
+} // namespace brenlow::ui::test

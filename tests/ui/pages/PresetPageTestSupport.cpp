@@ -1,0 +1,197 @@
+#include "PresetPageTestSupport.h"
+
+#include "core/model/Preset.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace brenlow::ui::test
+{
+namespace
+{
+template <typename Type, typename Predicate>
+Type* findBelow (juce::Component& root, Predicate accept)
+{
+    if (auto* typed = dynamic_cast<Type*> (&root))
+        if (accept (*typed))
+            return typed;
+
+    for (auto* child : root.getChildren())
+        if (auto* found = findBelow<Type> (*child, accept))
+            return found;
+
+    return nullptr;
+}
+
+void writeTone (const juce::File& file)
+{
+    constexpr double rate = 48000.0;
+    constexpr int frames = 4800;
+    juce::AudioBuffer<float> buffer (2, frames);
+
+    for (int i = 0; i < frames; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.setSample (channel, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate));
+
+    file.getParentDirectory().createDirectory();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+}
+} // namespace
+
+const juce::String PresetPageFixture::exampleName = Preset::makeHybridOrchestraExample().name;
+
+PresetPageFixture::PresetPageFixture (bool nullAudio)
+{
+    if (nullAudio)
+        home.home().getChildFile (".asoundrc")
+            .replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    main = std::make_unique<MainComponent>();
+    window = std::make_unique<ScopedWindow> (*main, juce::Rectangle<int> (40, 40, 1360, 860));
+    main->showPage (Page::presetAndStems);
+    pump (60);
+}
+
+PresetPageFixture::~PresetPageFixture()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    while (auto* modal = juce::Component::getCurrentlyModalComponent())
+    {
+        modal->exitModalState (0);
+        pump (20);
+    }
+
+    window.reset();
+    main.reset();
+    pump (20);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::Button& PresetPageFixture::button (const juce::String& text)
+{
+    auto* found = findBelow<juce::Button> (page(), [&text] (juce::Button& b) { return b.getButtonText() == text; });
+    if (found == nullptr)
+        throw std::runtime_error ("no button " + text.toStdString());
+    return *found;
+}
+
+void PresetPageFixture::click (const juce::String& buttonText)
+{
+    auto& target = button (buttonText);
+    EXPECT_TRUE (target.isEnabled()) << buttonText;
+    const auto centre = target.getLocalBounds().getCentre();
+    auto& asComponent = static_cast<juce::Component&> (target);
+    asComponent.mouseDown (mouseAt (target, centre));
+    asComponent.mouseUp (mouseAt (target, centre));
+    pump (20);
+}
+
+void PresetPageFixture::clickPresetRow (int row)
+{
+    auto& list = presetList();
+    list.scrollToEnsureRowIsOnscreen (row);
+    const auto centre = list.getRowPosition (row, true).getCentre();
+    auto* rowComponent = list.getComponentAt (centre);
+    ASSERT_NE (rowComponent, nullptr) << "row " << row;
+    const auto local = rowComponent->getLocalPoint (&list, centre);
+    rowComponent->mouseDown (mouseAt (*rowComponent, local));
+    rowComponent->mouseUp (mouseAt (*rowComponent, local));
+    pump (20);
+}
+
+int PresetPageFixture::rowNamed (const juce::String& name)
+{
+    return rowNames().indexOf (name);
+}
+
+void PresetPageFixture::clickPresetNamed (const juce::String& name)
+{
+    const auto row = rowNamed (name);
+    ASSERT_GE (row, 0) << name;
+    clickPresetRow (row);
+}
+
+juce::StringArray PresetPageFixture::rowNames()
+{
+    juce::StringArray names;
+    for (auto& entry : state().presetStore->getEntries())
+        names.add (entry.name);
+    return names;
+}
+
+void PresetPageFixture::typeInto (const juce::String& fieldId, const juce::String& text, int keyCode)
+{
+    auto& field = child<juce::TextEditor> (fieldId);
+    field.grabKeyboardFocus();
+    pump (20);
+    field.selectAll();
+    field.insertTextAtCaret (text);
+
+    if (keyCode == juce::KeyPress::tabKey)
+        field.moveKeyboardFocusToSibling (true);
+    else
+        field.keyPressed (juce::KeyPress (keyCode));
+
+    pump (20);
+}
+
+void PresetPageFixture::answerNamePrompt (const juce::String& title, const juce::String& expectedInitial,
+                                          const juce::String& name, bool confirm)
+{
+    juce::AlertWindow* alert = nullptr;
+    const auto shown = pumpUntil (
+        [&]
+        {
+            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return alert != nullptr && alert->getName() == title;
+        },
+        5000);
+    ASSERT_TRUE (shown) << "no prompt " << title;
+
+    auto* field = alert->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), expectedInitial);
+    field->selectAll();
+    field->insertTextAtCaret (name);
+    static_cast<juce::Component*> (alert)->keyPressed (juce::KeyPress (confirm ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+    pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 3000);
+    pump (20);
+}
+
+void PresetPageFixture::importCue (const juce::String& cueName, const juce::StringArray& fileNames)
+{
+    const auto folder = home.home().getChildFile ("Cues").getChildFile (cueName);
+    for (auto& name : fileNames)
+        writeTone (folder.getChildFile (name));
+    session().importPaths ({ folder }, false);
+}
+
+const TrackItem& PresetPageFixture::trackNamed (const juce::String& fileName)
+{
+    for (auto& track : session().getTracks())
+        if (track.file.getFileName() == fileName)
+            return track;
+    throw std::runtime_error ("no track " + fileName.toStdString());
+}
+
+juce::String PresetPageFixture::stemIdNamed (const juce::String& displayName)
+{
+    for (auto& stem : session().getPreset().schema.stems)
+        if (stem.displayName == displayName)
+            return stem.id;
+    ADD_FAILURE() << "no stem " << displayName;
+    return {};
+}
+
+juce::File PresetPageFixture::libraryFolder (const juce::String& kindFolder) const
+{
+    return PresetStore::defaultRootFolder().getChildFile (kindFolder);
+}
+
+} // namespace brenlow::ui::test

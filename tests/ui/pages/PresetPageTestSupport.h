@@ -1,0 +1,102 @@
+#pragma once
+
+#include "DialogRecorder.h"
+#include "GuiTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/AppLookAndFeel.h"
+#include "ui/MainComponent.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <utility>
+
+namespace brenlow::ui::test
+{
+
+// Counts a broadcaster's change messages while it lives.
+struct ChangeMessageCounter : juce::ChangeListener
+{
+    explicit ChangeMessageCounter (juce::ChangeBroadcaster& source) : broadcaster (source) { source.addChangeListener (this); }
+    ~ChangeMessageCounter() override { broadcaster.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    // The messages that arrived once the loop ran; resets the count.
+    int take()
+    {
+        pump (30);
+        return std::exchange (count, 0);
+    }
+
+    juce::ChangeBroadcaster& broadcaster;
+    int count = 0;
+};
+
+// A started main window of 1360 x 860 in its own HOME (so the preset library
+// is a fresh one holding the two built-in presets), showing the Preset page,
+// with every box, question and chooser going to a recorder.
+class PresetPageFixture : public ::testing::Test
+{
+protected:
+    // With nullAudio the default ALSA output of the HOME is a null device,
+    // so the audition engine opens an output that plays nowhere.
+    explicit PresetPageFixture (bool nullAudio = false);
+    ~PresetPageFixture() override;
+
+    PresetPage& page() { return *main->getPresetPage(); }
+    AppState& state() { return main->getAppState(); }
+    Session& session() { return state().session; }
+
+    // A child of the page by component id, or by button text.
+    template <typename Type>
+    Type& child (const juce::String& componentId)
+    {
+        auto* found = dynamic_cast<Type*> (page().findChildWithID (componentId));
+        if (found == nullptr)
+            throw std::runtime_error ("no child " + componentId.toStdString());
+        return *found;
+    }
+    juce::Button& button (const juce::String& text);
+    juce::ListBox& presetList() { return child<juce::ListBox> ("presetList"); }
+    juce::String unsavedText() { return child<juce::Label> ("unsavedLabel").getText(); }
+
+    // Clicks a button as a user does and lets its action run.
+    void click (const juce::String& buttonText);
+
+    // Clicks the row of the preset list (scrolled into view first).
+    void clickPresetRow (int row);
+    void clickPresetNamed (const juce::String& name);
+    int rowNamed (const juce::String& name);
+
+    // Names of the list's rows in order.
+    juce::StringArray rowNames();
+
+    // Types into a field as a user does (replacing what it holds, with the
+    // focus in it) and presses a key: Return, Escape or Tab.
+    void typeInto (const juce::String& fieldId, const juce::String& text, int keyCode);
+
+    // Waits for the name prompt of that title, checks its initial text, types
+    // the name and presses Return (confirm) or Escape.
+    void answerNamePrompt (const juce::String& title, const juce::String& expectedInitial, const juce::String& name,
+                           bool confirm = true);
+
+    // Writes short WAVs into a cue folder of the home and imports the folder.
+    void importCue (const juce::String& cueName, const juce::StringArray& fileNames);
+
+    const TrackItem& trackNamed (const juce::String& fileName);
+    juce::String stemIdNamed (const juce::String& displayName);
+
+    juce::File libraryFolder (const juce::String& kindFolder) const;
+
+    brenlow::test::ScopedHome home;
+    ScopedDefaultPalette palette;
+    AppLookAndFeel lookAndFeel;
+    std::unique_ptr<MainComponent> main;
+    std::unique_ptr<ScopedWindow> window;
+    DialogRecorder dialogs;
+
+    static const juce::String exampleName;
+};
+
+} // namespace brenlow::ui::test
