@@ -159,12 +159,11 @@ inline double gapPeak (const double* window, const InterpolationTable<Factor>& t
     return peak;
 }
 
-// The most any position of the gap can reach, given that no sample of its
-// window exceeds `loudest`: the central taps' sums exactly, signs and all,
-// the outer taps bounded by their magnitudes. Costs a third of gapPeak, and
-// on smooth signals is nearly as tight.
+// The most any position of the gap can reach: the central taps' sums
+// exactly, signs and all, plus `outer`, a bound on what the outer taps can
+// add. Costs a third of gapPeak, and on smooth signals is nearly as tight.
 template <int Factor>
-inline double centralBound (const double* window, const InterpolationTable<Factor>& table, double loudest) noexcept
+inline double centralBound (const double* window, const InterpolationTable<Factor>& table, double outer) noexcept
 {
     constexpr int positions = InterpolationTable<Factor>::positions;
     double sums[positions] {};
@@ -182,7 +181,7 @@ inline double centralBound (const double* window, const InterpolationTable<Facto
     for (int i = 0; i < positions; ++i)
         largest = std::max (largest, std::abs (sums[i]));
 
-    return largest + table.outerMagnitudeSum * loudest;
+    return largest + outer;
 }
 
 // The largest magnitude among `count` samples.
@@ -237,47 +236,71 @@ double truePeakWith (const double* x, juce::int64 count, double samplePeak, cons
 
         // The block's samples, silence beyond either end of the channel.
         const auto first = blockStart - tapsBeforeGap;
-        const double* window = x + first;
+        const double* window = padded;
 
-        if (first < 0 || first + reach > count)
+        if (first >= 0 && first + reach <= count)
+        {
+            window = x + first;
+        }
+        else
         {
             for (int n = 0; n < reach; ++n)
             {
                 const auto index = first + n;
                 padded[n] = index >= 0 && index < count ? x[index] : 0.0;
             }
-
-            window = padded;
         }
 
-        // A gap can reach the peak only when a sample of its centre is loud
-        // enough for the central taps to make up what the outer ones, at
-        // most the block's loudest sample, cannot.
         const double loudest = std::max ({ previous, current, next });
-        const double centralThreshold = (peak / boundMargin - table.outerMagnitudeSum * loudest)
-                                        / table.centralMagnitudeSum;
-
-        // The loudest of every four samples in reach, in two vector passes.
-        double magnitude[64], pairs[64], fours[64];
-
-        for (int n = 0; n < reach; ++n)
-            magnitude[n] = std::abs (window[n]);
-
-        for (int n = 0; n + 1 < reach; ++n)
-            pairs[n] = std::max (magnitude[n], magnitude[n + 1]);
-
-        for (int n = 0; n + 3 < reach; ++n)
-            fours[n] = std::max (pairs[n], pairs[n + 2]);
-
+        const double outer = table.outerMagnitudeSum * loudest;
         const int gapsInBlock = (int) std::min<juce::int64> (blockGaps, count - blockStart);
 
-        for (int gap = 0; gap < gapsInBlock; ++gap)
+        if constexpr (Factor == 2)
         {
-            const double centreLoudest = std::max (fours[gap + firstCentralTap], fours[gap + firstCentralTap + 4]);
+            // One position per gap: the central sums of all the block's gaps
+            // side by side, in vector steps, cost less than sorting out which
+            // gaps need them.
+            double central[blockGaps] {};
 
-            if (centreLoudest >= centralThreshold
-                && centralBound (window + gap, table, loudest) * boundMargin >= peak)
-                peak = std::max (peak, gapPeak (window + gap, table));
+            for (int j = firstCentralTap; j < firstCentralTap + centralTaps; ++j)
+            {
+                const double coefficient = table.byTap[j][0];
+
+                for (int gap = 0; gap < blockGaps; ++gap)
+                    central[gap] += coefficient * window[gap + j];
+            }
+
+            for (int gap = 0; gap < gapsInBlock; ++gap)
+                if ((std::abs (central[gap]) + outer) * boundMargin >= peak)
+                    peak = std::max (peak, gapPeak (window + gap, table));
+        }
+        else
+        {
+            // A gap can reach the peak only when a sample of its centre is
+            // loud enough for the central taps to make up what the outer
+            // ones, at most the block's loudest sample, cannot.
+            const double centralThreshold = (peak / boundMargin - outer) / table.centralMagnitudeSum;
+
+            // The loudest of every four samples in reach, in two vector passes.
+            double magnitude[64], pairs[64], fours[64];
+
+            for (int n = 0; n < reach; ++n)
+                magnitude[n] = std::abs (window[n]);
+
+            for (int n = 0; n + 1 < reach; ++n)
+                pairs[n] = std::max (magnitude[n], magnitude[n + 1]);
+
+            for (int n = 0; n + 3 < reach; ++n)
+                fours[n] = std::max (pairs[n], pairs[n + 2]);
+
+            for (int gap = 0; gap < gapsInBlock; ++gap)
+            {
+                const double centreLoudest = std::max (fours[gap + firstCentralTap], fours[gap + firstCentralTap + 4]);
+
+                if (centreLoudest >= centralThreshold
+                    && centralBound (window + gap, table, outer) * boundMargin >= peak)
+                    peak = std::max (peak, gapPeak (window + gap, table));
+            }
         }
     }
 
