@@ -105,11 +105,12 @@ AudioFileReader::AudioFileReader (const juce::File& file)
     if (fileStream->failedToOpen())
         return;
 
-    auto watched = std::make_unique<WatchedStream> (std::move (fileStream));
-
     // Checked before the framework's WAV reader sees the header, which it
     // cannot parse safely with this many channels.
-    const auto wav = readWavDeclaration (*watched);
+    const auto wav = readWavDeclaration (file);
+
+    if (wav.endlessChunks)
+        return;
 
     if (wav.sixtyFourBitFloat && wav.mostChannels <= AudioIO::maxChannels)
     {
@@ -122,6 +123,8 @@ AudioFileReader::AudioFileReader (const juce::File& file)
         refusalSentence = AudioIO::tooManyChannelsMessage (wav.mostChannels);
         return;
     }
+
+    auto watched = std::make_unique<WatchedStream> (std::move (fileStream));
 
     auto& registry = AudioIO::formatManager();
 

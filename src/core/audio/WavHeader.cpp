@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace brenlow
 {
@@ -15,6 +16,10 @@ constexpr int fourCC (const char* id) noexcept
 }
 
 constexpr juce::uint16 ieeeFloatTag = 3;
+
+// Sound files hold a handful of chunks; a few thousand markers or cue labels
+// at most.
+constexpr int maximumChunks = 100000;
 constexpr juce::uint16 extensibleTag = 0xfffe;
 
 // The chunks the framework's reader parses itself. Any other chunk of
@@ -115,9 +120,16 @@ WavDeclaration walkChunks (juce::InputStream& in)
     }
 
     FormatChunk last;
+    int chunks = 0;
 
     while ((juce::uint64) in.getPosition() < end && ! in.isExhausted())
     {
+        if (++chunks > maximumChunks)
+        {
+            declared.endlessChunks = true;
+            return declared;
+        }
+
         const auto type = in.readInt();
         const auto length = (juce::uint32) in.readInt();
         auto chunkEnd = in.getPosition() + length + (length & 1);
@@ -150,12 +162,17 @@ WavDeclaration walkChunks (juce::InputStream& in)
 }
 } // namespace
 
-WavDeclaration readWavDeclaration (juce::InputStream& stream)
+WavDeclaration readWavDeclaration (const juce::File& file)
 {
-    const auto start = stream.getPosition();
-    const auto declared = walkChunks (stream);
-    stream.setPosition (start);
-    return declared;
+    // A small buffer of its own: the header is usually a few hundred bytes,
+    // and the reader's large buffer stays where the reader left it.
+    auto fileStream = std::make_unique<juce::FileInputStream> (file);
+
+    if (fileStream->failedToOpen())
+        return {};
+
+    juce::BufferedInputStream stream (fileStream.release(), 4096, true);
+    return walkChunks (stream);
 }
 
 } // namespace brenlow

@@ -20,10 +20,14 @@ struct WavDeclaration
     // floating-point samples of 64 bits, at least one channel and a sample
     // rate.
     bool sixtyFourBitFloat = false;
+
+    // The walk met more chunks than any sound file holds before reaching the
+    // end; the framework's reader would take as long over them.
+    bool endlessChunks = false;
 };
 
-// Walks the chunks from the stream's position the way the framework's WAV
-// reader does, and puts the stream back where it was.
-WavDeclaration readWavDeclaration (juce::InputStream& stream);
+// Walks the chunks of the file the way the framework's WAV reader does, on a
+// stream of its own.
+WavDeclaration readWavDeclaration (const juce::File& file);
 
 } // namespace brenlow

@@ -23,6 +23,10 @@ TEST (AudioFileReader, RefusesWavHeadersBeforeTheFrameworkParsesThem)
         { "64.wav", extensibleWavBytes (64, 0), true, "" },
         // Not a WAVE file: no format opens it, for no reason known in advance.
         { "text.wav", juce::MemoryBlock ("RIFF but not a WAVE", 19), false, "" },
+        // More chunks than any sound file holds: not worth the framework's
+        // walk through them, which on a large file of such chunks takes long.
+        { "chunks.wav", wavWithChunks (1000), true, "" },
+        { "endless-chunks.wav", wavWithChunks (100001), false, "" },
     };
 
     TempFolder folder;

@@ -144,4 +144,29 @@ juce::MemoryBlock extensibleWavBytes (int channels, juce::uint32 channelMask)
     return riffWave (extensibleFields (channels, 48000, 16, channelMask, 1), frame);
 }
 
+juce::MemoryBlock wavWithChunks (int extraChunks)
+{
+    juce::MemoryOutputStream chunks;
+
+    for (int i = 0; i < extraChunks; ++i)
+    {
+        appendFourCC (chunks, "junk");
+        chunks.writeInt (2);
+        chunks.writeShort (0);
+    }
+
+    juce::MemoryOutputStream out;
+    appendFourCC (out, "RIFF");
+    out.writeInt ((int) (4 + 8 + 16 + 8 + 2 + chunks.getDataSize()));
+    appendFourCC (out, "WAVE");
+    appendFourCC (out, "fmt ");
+    out.writeInt (16);
+    out << formatFields (1, 1, 48000, 16);
+    appendFourCC (out, "data");
+    out.writeInt (2);
+    out.writeShort (0);
+    out << chunks.getMemoryBlock();
+    return out.getMemoryBlock();
+}
+
 } // namespace brenlow::test

@@ -28,4 +28,8 @@ juce::MemoryBlock float64WavBytes (int channels, juce::uint32 sampleRate, int fr
 // channel mask of `channelMask`, and one frame of data behind it.
 juce::MemoryBlock extensibleWavBytes (int channels, juce::uint32 channelMask);
 
+// A 16-bit mono PCM WAV of one frame followed by `extraChunks` small chunks
+// of an unknown kind.
+juce::MemoryBlock wavWithChunks (int extraChunks);
+
 } // namespace brenlow::test
