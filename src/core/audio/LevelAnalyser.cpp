@@ -184,15 +184,12 @@ inline double centralBound (const double* window, const InterpolationTable<Facto
     return largest + outer;
 }
 
-// The largest magnitude among `count` samples.
+// The largest magnitude among `count` samples, in vector steps (a plain
+// loop is one dependent comparison per sample).
 inline double loudestOf (const double* x, int count) noexcept
 {
-    double loudest = 0.0;
-
-    for (int i = 0; i < count; ++i)
-        loudest = std::max (loudest, std::abs (x[i]));
-
-    return loudest;
+    const auto range = juce::FloatVectorOperations::findMinAndMax (x, count);
+    return std::max (-range.getStart(), range.getEnd());
 }
 
 // Rounding in the filter sums is many orders of magnitude below this, so a
