@@ -1,7 +1,9 @@
 #include "core/audio/AudioFileReader.h"
 
 #include "core/audio/AudioIO.h"
+#include "core/audio/WavHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brenlow
@@ -103,7 +105,27 @@ AudioFileReader::AudioFileReader (const juce::File& file)
     if (fileStream->failedToOpen())
         return;
 
+    // Checked before the framework's WAV reader sees the header, which it
+    // cannot parse safely with this many channels.
+    const auto wav = readWavDeclaration (file);
+
+    if (wav.endlessChunks)
+        return;
+
+    if (wav.sixtyFourBitFloat && wav.mostChannels <= AudioIO::maxChannels)
+    {
+        refusalSentence = "64-bit floating-point WAV files are not supported.";
+        return;
+    }
+
+    if (wav.mostChannels > AudioIO::maxChannels)
+    {
+        refusalSentence = AudioIO::tooManyChannelsMessage (wav.mostChannels);
+        return;
+    }
+
     auto watched = std::make_unique<WatchedStream> (std::move (fileStream));
+
     auto& registry = AudioIO::formatManager();
 
     for (int i = 0; i < registry.getNumKnownFormats(); ++i)
@@ -162,6 +184,82 @@ bool AudioFileReader::read (float* const* channels, int numChannels, juce::int64
     return ! stream->endedEarly (compressed);
 }
 
+bool AudioFileReader::read (double* const* channels, int numChannels, juce::int64 startFrame, int numFrames)
+{
+    const int block = blockFrames();
+
+    for (int done = 0; done < numFrames; done += block)
+        if (! readBlock (channels, numChannels, startFrame + done, std::min (block, numFrames - done), done))
+            return false;
+
+    return true;
+}
+
+bool AudioFileReader::readBlock (double* const* channels, int numChannels, juce::int64 startFrame, int numFrames,
+                                 int offset)
+{
+    if (reader == nullptr || numChannels <= 0)
+        return false;
+
+    const auto frames = (size_t) numFrames;
+    const auto channelCount = (size_t) numChannels;
+
+    // Integer words go through the framework's integer path, which keeps
+    // them whole (left-aligned in 32 bits); its float path would round
+    // 32-bit words to 24 bits.
+    if (! reader->usesFloatingPointData)
+    {
+        if (integerBlock.size() < channelCount * frames)
+            integerBlock.resize (channelCount * frames);
+
+        integerChannels.resize (channelCount);
+
+        for (size_t c = 0; c < channelCount; ++c)
+            integerChannels[c] = integerBlock.data() + c * frames;
+
+        std::fill (integerBlock.begin(), integerBlock.begin() + (std::ptrdiff_t) (channelCount * frames), 0);
+
+        if (! reader->read (integerChannels.data(), numChannels, startFrame, numFrames, false)
+            || stream->endedEarly (compressed))
+            return false;
+
+        constexpr double scale = 1.0 / 2147483648.0;
+
+        for (size_t c = 0; c < channelCount; ++c)
+        {
+            const int* source = integerChannels[c];
+            double* destination = channels[c] + offset;
+
+            for (size_t i = 0; i < frames; ++i)
+                destination[i] = (double) source[i] * scale;
+        }
+
+        return true;
+    }
+
+    if (floatBlock.size() < channelCount * frames)
+        floatBlock.resize (channelCount * frames);
+
+    floatChannels.resize (channelCount);
+
+    for (size_t c = 0; c < channelCount; ++c)
+        floatChannels[c] = floatBlock.data() + c * frames;
+
+    if (! read (floatChannels.data(), numChannels, startFrame, numFrames))
+        return false;
+
+    for (size_t c = 0; c < channelCount; ++c)
+    {
+        const float* source = floatChannels[c];
+        double* destination = channels[c] + offset;
+
+        for (size_t i = 0; i < frames; ++i)
+            destination[i] = (double) source[i];
+    }
+
+    return true;
+}
+
 std::unique_ptr<AudioFileReader> openCheckedReader (const juce::File& file, juce::String& error)
 {
     AudioFileInfo info;
@@ -171,7 +269,7 @@ std::unique_ptr<AudioFileReader> openCheckedReader (const juce::File& file, juce
     auto reader = std::make_unique<AudioFileReader> (file);
     if (! reader->isOpen())
     {
-        error = "The file could not be opened for reading.";
+        error = reader->refusal().isNotEmpty() ? reader->refusal() : juce::String ("The file could not be opened for reading.");
         return {};
     }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
+#include <vector>
 
 namespace brenlow
 {
@@ -23,6 +24,11 @@ public:
 
     bool isOpen() const noexcept { return reader != nullptr; }
 
+    // Why the file was not opened, when that is known before any format
+    // parses it (a WAV header with more channels than the program takes, or
+    // with 64-bit floating-point samples): one sentence. Empty otherwise.
+    const juce::String& refusal() const noexcept { return refusalSentence; }
+
     // The framework reader; only valid while isOpen().
     const juce::AudioFormatReader& info() const noexcept { return *reader; }
 
@@ -35,12 +41,27 @@ public:
     // reader fails or the file's data ended before the frames read.
     bool read (float* const* channels, int numChannels, juce::int64 startFrame, int numFrames);
 
+    // The same, into double channels and exactly as stored: an integer sample
+    // k of b bits becomes k / 2^(b - 1) (every one of them, 32-bit words
+    // included, is a double), a floating-point sample keeps its value.
+    // `numFrames` may exceed blockFrames(); the file is read a block at a time.
+    bool read (double* const* channels, int numChannels, juce::int64 startFrame, int numFrames);
+
 private:
     class WatchedStream;
+
+    bool readBlock (double* const* channels, int numChannels, juce::int64 startFrame, int numFrames, int offset);
 
     std::unique_ptr<juce::AudioFormatReader> reader;
     WatchedStream* stream = nullptr; // owned by the reader
     bool compressed = false;
+    juce::String refusalSentence;
+
+    // One block of samples as the framework delivers them, reused between reads.
+    std::vector<int> integerBlock;
+    std::vector<float> floatBlock;
+    std::vector<int*> integerChannels;
+    std::vector<float*> floatChannels;
 };
 
 // Checks a file against every limit (AudioIO::readInfo), then opens it for

@@ -10,6 +10,7 @@
 #include <memory>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace brenlow
 {
@@ -17,7 +18,6 @@ namespace
 {
 constexpr juce::int64 maxFileBytes = 8LL * 1024 * 1024 * 1024;
 constexpr int maxFileGigabytes = 8;
-constexpr int maxChannels = 64;
 constexpr double minSampleRate = 8000.0;
 constexpr double maxSampleRate = 768000.0;
 constexpr double maxDurationSeconds = 14400.0;
@@ -68,9 +68,9 @@ bool checkReader (const juce::AudioFormatReader& reader, juce::String& error)
         return false;
     }
 
-    if (channels > maxChannels)
+    if (channels > AudioIO::maxChannels)
     {
-        error = "The file has " + juce::String (channels) + " channels, the limit is " + juce::String (maxChannels) + ".";
+        error = AudioIO::tooManyChannelsMessage (channels);
         return false;
     }
 
@@ -131,7 +131,8 @@ std::unique_ptr<AudioFileReader> openChecked (const juce::File& file, juce::Stri
 
     if (! reader->isOpen())
     {
-        error = "The file became unreadable between the two passes.";
+        error = reader->refusal().isNotEmpty() ? reader->refusal()
+                                               : juce::String ("The file became unreadable between the two passes.");
         return {};
     }
 
@@ -142,10 +143,11 @@ std::unique_ptr<AudioFileReader> openChecked (const juce::File& file, juce::Stri
 }
 
 // Reads `frames` frames from `startFrame` into a new double buffer, one
-// float block at a time so that only the result is held in full. The result
-// is not cleared first: every frame is written, and a header that claims far
-// more data than the file holds fails at its first missing block without the
-// whole claimed size ever being touched.
+// block at a time so that only the result is held in full, with every sample
+// exactly as stored. The result is not cleared first: every frame is
+// written, and a header that claims far more data than the file holds fails
+// at its first missing block without the whole claimed size ever being
+// touched.
 bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
                  juce::AudioBuffer<double>& result, juce::String& error, const AudioIO::StopQuery& shouldStop)
 {
@@ -156,7 +158,7 @@ bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
     {
         result.setSize (channels, frames, false, false, true);
         memory::preferLargePages (result);
-        juce::AudioBuffer<float> block (channels, std::min (frames, blockFrames));
+        std::vector<double*> destinations ((size_t) channels);
 
         for (int done = 0; done < frames;)
         {
@@ -168,19 +170,13 @@ bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
                 return false;
             }
 
-            if (! reader.read (block.getArrayOfWritePointers(), channels, startFrame + done, count))
+            for (int c = 0; c < channels; ++c)
+                destinations[(size_t) c] = result.getWritePointer (c, done);
+
+            if (! reader.read (destinations.data(), channels, startFrame + done, count))
             {
                 error = truncatedMessage;
                 return false;
-            }
-
-            for (int c = 0; c < channels; ++c)
-            {
-                const float* source = block.getReadPointer (c);
-                double* destination = result.getWritePointer (c, done);
-
-                for (int i = 0; i < count; ++i)
-                    destination[i] = (double) source[i];
             }
 
             done += count;
@@ -279,6 +275,11 @@ juce::AudioFormatManager& AudioIO::formatManager()
     return *registry;
 }
 
+juce::String AudioIO::tooManyChannelsMessage (juce::int64 channels)
+{
+    return "The file has " + juce::String (channels) + " channels, the limit is " + juce::String (maxChannels) + ".";
+}
+
 juce::String AudioIO::importWildcard()
 {
     return "*.wav;*.wave;*.aif;*.aiff;*.aifc;*.flac";
@@ -306,7 +307,8 @@ bool AudioIO::readInfo (const juce::File& file, AudioFileInfo& info, juce::Strin
 
     if (! reader.isOpen())
     {
-        error = "Not a readable audio file, or the format is not supported.";
+        error = reader.refusal().isNotEmpty() ? reader.refusal()
+                                              : juce::String ("Not a readable audio file, or the format is not supported.");
         return false;
     }
 

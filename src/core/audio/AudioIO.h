@@ -24,6 +24,10 @@ public:
     // The frame cap every whole-file read uses.
     static constexpr juce::int64 maxFramesPerRead = 1000000000;
 
+    // The most channels a file may have, and the refusal of a file with more.
+    static constexpr int maxChannels = 64;
+    static juce::String tooManyChannelsMessage (juce::int64 channels);
+
     // Asked between blocks of a long read or conversion; true gives up, with
     // stoppedMessage() in the error.
     using StopQuery = std::function<bool()>;

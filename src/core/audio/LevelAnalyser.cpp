@@ -13,6 +13,12 @@ namespace
 constexpr int tapCount = 24;
 constexpr int tapsBeforeGap = 11;
 
+// The taps on the eight samples nearest the gap carry nearly all of the
+// filter's weight; bounding them apart from the outer ones gives a much
+// tighter bound on what a gap can produce.
+constexpr int firstCentralTap = 8;
+constexpr int centralTaps = 8;
+
 // One table per oversampling factor: for each tap j, the coefficients of the
 // N - 1 intermediate positions i / N. Stored tap-major so that all positions of
 // one gap accumulate side by side from a single read of each sample.
@@ -21,6 +27,13 @@ struct InterpolationTable
 {
     static constexpr int positions = Factor - 1;
     double byTap[tapCount][positions] {};
+
+    // Bounds on what the filter can produce from given sample magnitudes:
+    // over the positions, the largest sum of the magnitudes of all taps, of
+    // the central taps and of the outer taps.
+    double magnitudeSum = 0.0;
+    double centralMagnitudeSum = 0.0;
+    double outerMagnitudeSum = 0.0;
 };
 
 struct InterpolationTables
@@ -53,6 +66,8 @@ void buildRow (double fraction, double (&row)[tapCount])
         coefficient /= sum;
 }
 
+bool isCentralTap (int j) noexcept { return j >= firstCentralTap && j < firstCentralTap + centralTaps; }
+
 template <int Factor>
 void fillTable (InterpolationTable<Factor>& table)
 {
@@ -63,6 +78,22 @@ void fillTable (InterpolationTable<Factor>& table)
 
         for (int j = 0; j < tapCount; ++j)
             table.byTap[j][i - 1] = row[j];
+    }
+
+    for (int i = 0; i < InterpolationTable<Factor>::positions; ++i)
+    {
+        double all = 0.0, central = 0.0, outer = 0.0;
+
+        for (int j = 0; j < tapCount; ++j)
+        {
+            const double magnitude = std::abs (table.byTap[j][i]);
+            all += magnitude;
+            (isCentralTap (j) ? central : outer) += magnitude;
+        }
+
+        table.magnitudeSum = std::max (table.magnitudeSum, all);
+        table.centralMagnitudeSum = std::max (table.centralMagnitudeSum, central);
+        table.outerMagnitudeSum = std::max (table.outerMagnitudeSum, outer);
     }
 }
 
@@ -128,64 +159,145 @@ inline double gapPeak (const double* window, const InterpolationTable<Factor>& t
     return peak;
 }
 
-// True when any of the `count` samples has a magnitude of at least `loud`;
-// written as a flag reduction so that it compiles to vector compares.
-inline bool anyLoud (const double* x, int count, double loud) noexcept
-{
-    int found = 0;
-
-    for (int i = 0; i < count; ++i)
-        found |= std::abs (x[i]) >= loud ? 1 : 0;
-
-    return found != 0;
-}
-
+// The most any position of the gap can reach: the central taps' sums
+// exactly, signs and all, plus `outer`, a bound on what the outer taps can
+// add. Costs a third of gapPeak, and on smooth signals is nearly as tight.
 template <int Factor>
-inline void examineGap (const double* x, juce::int64 count, juce::int64 k, const InterpolationTable<Factor>& table, double& peak) noexcept
+inline double centralBound (const double* window, const InterpolationTable<Factor>& table, double outer) noexcept
 {
-    if (k >= tapsBeforeGap && k + (tapCount - tapsBeforeGap) <= count)
+    constexpr int positions = InterpolationTable<Factor>::positions;
+    double sums[positions] {};
+
+    for (int j = firstCentralTap; j < firstCentralTap + centralTaps; ++j)
     {
-        peak = std::max (peak, gapPeak (x + (k - tapsBeforeGap), table));
-        return;
+        const double sample = window[j];
+
+        for (int i = 0; i < positions; ++i)
+            sums[i] += table.byTap[j][i] * sample;
     }
 
-    // Near either end: samples outside the channel count as silence.
-    double window[tapCount];
+    double largest = 0.0;
 
-    for (int j = 0; j < tapCount; ++j)
-    {
-        const juce::int64 index = k - tapsBeforeGap + j;
-        window[j] = (index >= 0 && index < count) ? x[index] : 0.0;
-    }
+    for (int i = 0; i < positions; ++i)
+        largest = std::max (largest, std::abs (sums[i]));
 
-    peak = std::max (peak, gapPeak (window, table));
+    return largest + outer;
 }
 
+// The largest magnitude among `count` samples, in vector steps (a plain
+// loop is one dependent comparison per sample).
+inline double loudestOf (const double* x, int count) noexcept
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (x, count);
+    return std::max (-range.getStart(), range.getEnd());
+}
+
+// Rounding in the filter sums is many orders of magnitude below this, so a
+// gap whose bound, enlarged by it, stays below the peak cannot reach the peak.
+constexpr double boundMargin = 1.0 + 1.0e-9;
+
+// The true peak, found exactly as evaluating the filter at every gap would
+// find it, but evaluating only gaps that can raise the running peak. A gap is
+// skipped when a bound on every value the filter can produce there stays
+// below the running peak: first for a block of gaps at once (the loudest
+// sample in reach times the sum of the tap magnitudes), then for each gap
+// from the loudest sample of its centre, then from the central taps' exact
+// sums.
 template <int Factor>
 double truePeakWith (const double* x, juce::int64 count, double samplePeak, const InterpolationTable<Factor>& table) noexcept
 {
-    // Only gaps next to a sample of at least half the channel's peak can hold
-    // an inter-sample peak above it; everything quieter is skipped, a block
-    // of gaps at a time where no sample in reach is loud.
     constexpr int blockGaps = 32;
-    const double loud = samplePeak * 0.5;
-    double peak = samplePeak;
+    constexpr int reach = blockGaps + tapCount - 1; // samples in the windows of one block's gaps
+    static_assert (reach <= 64);
+    static_assert (tapsBeforeGap <= blockGaps && tapCount - tapsBeforeGap + blockGaps <= 2 * blockGaps,
+                   "a block's reach lies within it and its two neighbours");
 
-    for (juce::int64 blockStart = 0; blockStart < count; blockStart += blockGaps)
+    const auto chunkLoudest = [x, count] (juce::int64 chunk)
     {
-        const juce::int64 blockEnd = std::min (blockStart + blockGaps, count);
-        // Gap k lies between samples k and k + 1, so the block reaches sample blockEnd.
-        const juce::int64 lastSample = std::min (blockEnd, count - 1);
+        const auto start = chunk * blockGaps;
+        return start < count ? loudestOf (x + start, (int) std::min<juce::int64> (blockGaps, count - start)) : 0.0;
+    };
 
-        if (! anyLoud (x + blockStart, (int) (lastSample - blockStart + 1), loud))
+    double peak = samplePeak;
+    double padded[64] {};
+
+    // The loudest samples of the block before, this one and the next: the
+    // reach of this block's gaps lies within those three.
+    double previous = 0.0, current = chunkLoudest (0), next = chunkLoudest (1);
+
+    for (juce::int64 blockStart = 0; blockStart < count;
+         blockStart += blockGaps, previous = current, current = next, next = chunkLoudest (blockStart / blockGaps + 2))
+    {
+        if (std::max ({ previous, current, next }) * table.magnitudeSum * boundMargin < peak)
             continue;
 
-        for (juce::int64 k = blockStart; k < blockEnd; ++k)
-        {
-            const bool nextIsLoud = k + 1 < count && std::abs (x[k + 1]) >= loud;
+        // The block's samples, silence beyond either end of the channel.
+        const auto first = blockStart - tapsBeforeGap;
+        const double* window = padded;
 
-            if (std::abs (x[k]) >= loud || nextIsLoud)
-                examineGap (x, count, k, table, peak);
+        if (first >= 0 && first + reach <= count)
+        {
+            window = x + first;
+        }
+        else
+        {
+            for (int n = 0; n < reach; ++n)
+            {
+                const auto index = first + n;
+                padded[n] = index >= 0 && index < count ? x[index] : 0.0;
+            }
+        }
+
+        const double loudest = std::max ({ previous, current, next });
+        const double outer = table.outerMagnitudeSum * loudest;
+        const int gapsInBlock = (int) std::min<juce::int64> (blockGaps, count - blockStart);
+
+        if constexpr (Factor == 2)
+        {
+            // One position per gap: the central sums of all the block's gaps
+            // side by side, in vector steps, cost less than sorting out which
+            // gaps need them.
+            double central[blockGaps] {};
+
+            for (int j = firstCentralTap; j < firstCentralTap + centralTaps; ++j)
+            {
+                const double coefficient = table.byTap[j][0];
+
+                for (int gap = 0; gap < blockGaps; ++gap)
+                    central[gap] += coefficient * window[gap + j];
+            }
+
+            for (int gap = 0; gap < gapsInBlock; ++gap)
+                if ((std::abs (central[gap]) + outer) * boundMargin >= peak)
+                    peak = std::max (peak, gapPeak (window + gap, table));
+        }
+        else
+        {
+            // A gap can reach the peak only when a sample of its centre is
+            // loud enough for the central taps to make up what the outer
+            // ones, at most the block's loudest sample, cannot.
+            const double centralThreshold = (peak / boundMargin - outer) / table.centralMagnitudeSum;
+
+            // The loudest of every four samples in reach, in two vector passes.
+            double magnitude[64], pairs[64], fours[64];
+
+            for (int n = 0; n < reach; ++n)
+                magnitude[n] = std::abs (window[n]);
+
+            for (int n = 0; n + 1 < reach; ++n)
+                pairs[n] = std::max (magnitude[n], magnitude[n + 1]);
+
+            for (int n = 0; n + 3 < reach; ++n)
+                fours[n] = std::max (pairs[n], pairs[n + 2]);
+
+            for (int gap = 0; gap < gapsInBlock; ++gap)
+            {
+                const double centreLoudest = std::max (fours[gap + firstCentralTap], fours[gap + firstCentralTap + 4]);
+
+                if (centreLoudest >= centralThreshold
+                    && centralBound (window + gap, table, outer) * boundMargin >= peak)
+                    peak = std::max (peak, gapPeak (window + gap, table));
+            }
         }
     }
 

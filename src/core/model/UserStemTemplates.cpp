@@ -4,6 +4,7 @@
 #include "core/fs/JsonFile.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace brenlow
 {
@@ -39,6 +40,41 @@ juce::StringArray keywordList (const juce::var& value)
     return words;
 }
 
+// The whole part of a number (or of numeric text) as a 64-bit integer, or
+// nothing when it does not fit: converting such a value, 1e30 say, to an
+// integer is undefined. Anything that is neither number nor text counts as 0.
+std::optional<juce::int64> wholeNumber (const juce::var& value)
+{
+    if (value.isDouble())
+    {
+        // 2^63 is exactly representable; the range is [-2^63, 2^63).
+        constexpr auto limit = 9223372036854775808.0;
+        const auto number = (double) value;
+
+        if (! (number >= -limit && number < limit))  // false for NaN as well
+            return std::nullopt;
+
+        return (juce::int64) number;
+    }
+
+    if (value.isString())
+    {
+        // Read as the framework reads it (leading spaces, a sign, the digits
+        // up to the first other character), but only when at most 18 digits
+        // remain, which always fit.
+        const auto text = value.toString().trimStart();
+        const auto unsignedText = text.startsWithChar ('-') ? text.substring (1) : text;
+        const auto digits = unsignedText.initialSectionContainingOnly ("0123456789").trimCharactersAtStart ("0");
+
+        if (digits.length() > 18)
+            return std::nullopt;
+
+        return text.getLargeIntValue();
+    }
+
+    return (juce::int64) value;  // ints and booleans as they are; anything else 0
+}
+
 juce::var toJson (const juce::StringArray& words)
 {
     juce::Array<juce::var> list;
@@ -61,10 +97,9 @@ StemTemplate templateFrom (const juce::var& element)
         t.keywords = keywordList (element["keywords"]);
         t.excludeKeywords = keywordList (element["excludeKeywords"]);
 
-        const auto colour = (juce::uint32) (juce::uint64) (juce::int64) element["colourARGB"];
-
-        if (colour != 0)
-            t.colour = colour;
+        if (const auto number = wholeNumber (element["colourARGB"]))
+            if (const auto colour = (juce::uint32) (juce::uint64) *number; colour != 0)
+                t.colour = colour;
     }
 
     return t;

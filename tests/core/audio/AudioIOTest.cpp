@@ -3,6 +3,7 @@
 #include "core/audio/Resampler.h"
 
 #include "AudioTestFiles.h"
+#include "WavHeaderFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,17 @@ TEST_F (AudioIOFiles, HeaderLimitsGiveTheirSentences)
         // readers' own buffers.
         { "12-bit.wav", wavBytes (2, 48000, 12, 3000, 3000), "Not a readable audio file, or the format is not supported." },
         { "wide-frames.wav", wavBytes (2, 48000, 100, 3000, 3000), "Not a readable audio file, or the format is not supported." },
+        // Counted from the header itself, before the framework builds a
+        // channel layout for them; from 32768 up the framework would read
+        // the count as negative.
+        { "129-channels.wav", extensibleWavBytes (129, 0), "The file has 129 channels, the limit is 64." },
+        { "300-channels.wav", extensibleWavBytes (300, 0x3f), "The file has 300 channels, the limit is 64." },
+        { "40000-channels.wav", extensibleWavBytes (40000, 0), "The file has 40000 channels, the limit is 64." },
+        { "65535-channels.wav", extensibleWavBytes (65535, 0xffffffff), "The file has 65535 channels, the limit is 64." },
+        { "65-channels-extensible.wav", extensibleWavBytes (65, 0x3), "The file has 65 channels, the limit is 64." },
+        // A sound file the framework cannot decode, named for what it is.
+        { "float64.wav", float64WavBytes (2, 48000, 100, false), "64-bit floating-point WAV files are not supported." },
+        { "float64-extensible.wav", float64WavBytes (1, 44100, 100, true), "64-bit floating-point WAV files are not supported." },
     };
 
     for (const auto& c : cases)
@@ -207,6 +219,7 @@ TEST_F (AudioIOFiles, HeaderLimitsAcceptTheirEdges)
     struct Case { const char* name; juce::MemoryBlock content; };
     const Case cases[] = {
         { "64-channels.wav", wavBytes (64, 48000, 16, 128 * 10) },
+        { "64-channels-extensible.wav", extensibleWavBytes (64, 0) },
         { "rate-8000.wav", wavBytes (1, 8000, 16, 2000) },
         { "rate-768000.wav", wavBytes (1, 768000, 16, 2000) },
         { "exactly-240-minutes.wav", wavBytes (1, 8000, 8, 14400u * 8000u) },
@@ -264,6 +277,59 @@ TEST_F (AudioIOFiles, ReadsEveryFormatExactlyAtItsOwnRate)
         ASSERT_TRUE (AudioIO::readForVerification (file, verified, error)) << error;
         ASSERT_EQ (verified.getNumSamples(), 70001);
         expectSameSamples (samples, verified);
+    }
+}
+
+TEST_F (AudioIOFiles, ThirtyTwoBitIntegerWordsReadBackExactly)
+{
+    // Every 32-bit word w is exactly w / 2^31 as a double; through a float it
+    // would lose up to 7 low bits. Longer than one read block.
+    const int frames = 70001;
+    const auto words = randomWords (2, frames, 31);
+    const auto wav = bytes ("int32.wav", integer32WavBytes (words, 48000));
+    const auto aiff = bytes ("int32.aiff", integer32AiffBytes (words));
+
+    const auto expectWords = [&] (const juce::AudioBuffer<double>& buffer, int firstFrame, const juce::String& what)
+    {
+        ASSERT_EQ (buffer.getNumChannels(), 2) << what;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_EQ (buffer.getSample (c, i), (double) words[(size_t) c][(size_t) (firstFrame + i)] / 2147483648.0)
+                    << what << ", channel " << c << ", frame " << i;
+    };
+
+    for (const auto& file : { wav, aiff })
+    {
+        AudioFileInfo info;
+        juce::String error;
+        ASSERT_TRUE (AudioIO::readInfo (file, info, error)) << error;
+        EXPECT_EQ (info.bitsPerSample, 32);
+        EXPECT_FALSE (info.usesFloatingPointData);
+
+        juce::AudioBuffer<double> whole;
+        ASSERT_TRUE (AudioIO::readFile (file, 0.0, whole, error)) << file.getFileName() << ": " << error;
+        ASSERT_EQ (whole.getNumSamples(), frames);
+        expectWords (whole, 0, file.getFileName());
+
+        juce::AudioBuffer<double> verified;
+        ASSERT_TRUE (AudioIO::readForVerification (file, verified, error)) << error;
+        expectWords (verified, 0, file.getFileName() + " verified");
+
+        struct Range { double start, length; int firstFrame, frameCount; };
+        const Range ranges[] = {
+            { 0.0, 0.5, 0, 24000 },
+            { 0.25, 0.0, 12000, frames - 12000 },
+            { 1.25, 0.125, 60000, 6000 },
+            { 1.4583, 0.0, 69998, 3 },
+        };
+
+        for (const auto& r : ranges)
+        {
+            juce::AudioBuffer<double> segment;
+            ASSERT_TRUE (AudioIO::readFileSegment (file, 0.0, r.start, r.length, segment, error)) << error;
+            ASSERT_EQ (segment.getNumSamples(), r.frameCount) << file.getFileName() << " at " << r.start;
+            expectWords (segment, r.firstFrame, file.getFileName() + " at " + juce::String (r.start));
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace brenlow
 {
@@ -189,6 +191,111 @@ TEST (LevelAnalyserTruePeakChannel, ReadsNothingOutsideTheChannelAtEitherEnd)
 
     const double single[1] { -0.6 };
     EXPECT_NEAR (LevelAnalyser::measureTruePeakChannel (single, 1, 4), 0.6, 1.0e-12);
+}
+
+// The true peak as the filter gives it when it is evaluated at every
+// position of every gap: 24 windowed-sinc taps per position (Blackman-Harris,
+// each row normalised to unity gain), silence beyond either end.
+double everyGapTruePeak (const std::vector<double>& x, int factor)
+{
+    double peak = 0.0;
+
+    for (double sample : x)
+        peak = std::max (peak, std::abs (sample));
+
+    for (int i = 1; i < factor; ++i)
+    {
+        const double f = (double) i / (double) factor;
+        double row[24];
+        double sum = 0.0;
+
+        for (int j = 0; j < 24; ++j)
+        {
+            const double d = f - (double) (j - 11);
+            const double theta = 2.0 * pi * (d / 24.0 + 0.5);
+            const double window = 0.35875 - 0.48829 * std::cos (theta) + 0.14128 * std::cos (2.0 * theta)
+                                  - 0.01168 * std::cos (3.0 * theta);
+            row[j] = std::sin (pi * d) / (pi * d) * window;
+            sum += row[j];
+        }
+
+        for (auto& coefficient : row)
+            coefficient /= sum;
+
+        const auto count = (juce::int64) x.size();
+
+        for (juce::int64 k = 0; k < count; ++k)
+        {
+            double value = 0.0;
+
+            for (int j = 0; j < 24; ++j)
+                if (const auto index = k - 11 + j; index >= 0 && index < count)
+                    value += row[j] * x[(size_t) index];
+
+            peak = std::max (peak, std::abs (value));
+        }
+    }
+
+    return peak;
+}
+
+double measuredTruePeak (const std::vector<double>& x, int factor)
+{
+    return LevelAnalyser::measureTruePeakChannel (x.data(), (juce::int64) x.size(), factor);
+}
+
+TEST (LevelAnalyserTruePeakChannel, NearNyquistPeakBetweenQuietSamplesIsFound)
+{
+    // A half-scale tone at the Nyquist rate whose phase inverts every 64
+    // samples, the two samples at each inversion at 0.45 of the rest. The
+    // largest inter-sample value lies between those two quiet samples, far
+    // below half the peak; every other gap reads up to 2.3 dB lower.
+    std::vector<double> x (1024);
+
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double phase = ((n / 64) % 2 == 0) ? 1.0 : -1.0;
+        const double level = (n % 64 == 0 || n % 64 == 63) ? 0.45 : 1.0;
+        x[n] = 0.5 * phase * level * (n % 2 == 0 ? 1.0 : -1.0);
+    }
+
+    for (int factor : { 2, 4, 8 })
+    {
+        const double reference = everyGapTruePeak (x, factor);
+        EXPECT_GT (reference, 0.69) << factor;
+        EXPECT_NEAR (measuredTruePeak (x, factor), reference, 1.0e-12) << factor;
+    }
+}
+
+TEST (LevelAnalyserTruePeakChannel, MatchesEveryGapEvaluatedOnVariedSignals)
+{
+    // Noise, noise moved up to the Nyquist rate, sparse clicks and lengths
+    // around the block and filter sizes: skipping gaps never changes the result.
+    juce::Random random (106);
+    std::vector<std::vector<double>> signals;
+
+    for (int length : { 1, 5, 23, 24, 31, 32, 33, 55, 64, 65, 100, 1000, 4099 })
+    {
+        std::vector<double> noise ((size_t) length), nyquist ((size_t) length), clicks ((size_t) length);
+        double smooth = 0.0;
+
+        for (size_t n = 0; n < (size_t) length; ++n)
+        {
+            noise[n] = random.nextDouble() * 2.0 - 1.0;
+            smooth += 0.3 * (noise[n] - smooth);
+            nyquist[n] = (n % 2 == 0 ? 0.8 : -0.8) * smooth;
+            clicks[n] = random.nextInt (40) == 0 ? (random.nextDouble() - 0.5) : 0.01 * noise[n];
+        }
+
+        signals.push_back (noise);
+        signals.push_back (nyquist);
+        signals.push_back (clicks);
+    }
+
+    for (size_t s = 0; s < signals.size(); ++s)
+        for (int factor : { 2, 4, 8 })
+            EXPECT_NEAR (measuredTruePeak (signals[s], factor), everyGapTruePeak (signals[s], factor), 1.0e-12)
+                << "signal " << s << " of length " << signals[s].size() << ", factor " << factor;
 }
 
 TEST (LevelAnalyserClipping, CountsSamplesAtOrBeyondTheLevelInEveryChannel)

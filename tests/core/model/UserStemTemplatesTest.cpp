@@ -137,6 +137,44 @@ TEST (UserStemTemplates, ReadingAppliesEveryLimit)
     EXPECT_EQ (store.templates[4].keywords[1999], "w1999");
 }
 
+TEST (UserStemTemplates, ColourNumbersOutsideTheIntegerRangeTakeTheDefault)
+{
+    // A colour whose whole part fits in 64 bits gives its low 32 bits; one
+    // that does not (as number or as text) has no colour at all.
+    struct Case { const char* json; juce::uint32 colour; };
+    const Case cases[] = {
+        { "1e30", 0xff8a8f94u },
+        { "-1e30", 0xff8a8f94u },
+        { "1e400", 0xff8a8f94u },
+        { "9223372036854775808", 0xff8a8f94u },
+        { "99999999999999999999", 0xff8a8f94u },
+        { "\"99999999999999999999\"", 0xff8a8f94u },
+        { "\"-99999999999999999999\"", 0xff8a8f94u },
+        { "\"  000000000000000000004278190335\"", 0xff0000ffu },
+        { "4278190335.75", 0xff0000ffu },
+        { "8573222656", 0xff00ff00u },  // 2^32 + 0xff00ff00
+        { "-16777216", 0xff000000u },
+        { "-9223372036854775808.0", 0xff8a8f94u },  // low 32 bits are 0
+        { "\"4278190335\"", 0xff0000ffu },
+        { "[4278190335]", 0xff8a8f94u },
+        { "null", 0xff8a8f94u },
+    };
+
+    TempFolder folder;
+    const auto file = folder.child ("StemTemplates.json");
+
+    for (const auto& c : cases)
+    {
+        const juce::String json = juce::String ("{ \"templates\": [ { \"displayName\": \"Colour\", \"colourARGB\": ")
+            + c.json + ", \"keywords\": [\"a\"] } ] }";
+        ASSERT_TRUE (file.replaceWithText (json));
+
+        const UserStemTemplates store (file);
+        ASSERT_EQ (store.templates.size(), 1u) << c.json << ": " << store.getLoadProblem();
+        EXPECT_EQ (store.templates[0].colour, c.colour) << c.json;
+    }
+}
+
 TEST (UserStemTemplates, ReadsAtMostFiveHundredTemplatesInFileOrder)
 {
     TempFolder folder;
