@@ -533,7 +533,8 @@ void NameTemplateEditor::beginEditingText (int index)
     textField.setVisible (true);
     resized();
     textField.toFront (false);
-    textField.grabKeyboardFocus();
+    if (textField.isShowing())
+        textField.grabKeyboardFocus();
     textField.selectAll();
 }
 

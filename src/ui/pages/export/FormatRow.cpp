@@ -79,6 +79,7 @@ FormatRow::FormatRow (int index, std::function<void()> changed, std::function<ju
     for (auto codec : formats::offeredCodecs())
         codecBox.addItem (toString (codec).toUpperCase(), (int) codec + 1);
     subFolderField.setMultiLine (false);
+    subFolderField.setIndents (4, 7);
     setPlaceholder (subFolderField, "sub-folder (optional)");
     subFolderField.setTooltip ("A folder underneath the export folder. Type a name, or use the button to pick one.");
     chooseButton.setTooltip ("Pick a folder inside the export folder.");
