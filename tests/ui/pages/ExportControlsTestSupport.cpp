@@ -120,4 +120,39 @@ void exportPressKey (const juce::KeyPress& key)
     pump (20);
 }
 
+void exportWriteTone (const juce::File& file, double frequency, int frames)
+{
+    juce::AudioBuffer<float> buffer (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto v = (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / 48000.0));
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, v);
+    }
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+}
+
+StallProbe::StallProbe()
+{
+    last = juce::Time::getMillisecondCounterHiRes();
+    startTimer (1);
+}
+
+StallProbe::~StallProbe()
+{
+    stopTimer();
+}
+
+void StallProbe::timerCallback()
+{
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    longest = juce::jmax (longest, now - last);
+    last = now;
+}
+
 } // namespace brenlow::ui::test

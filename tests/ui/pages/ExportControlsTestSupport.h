@@ -2,6 +2,7 @@
 
 #include "GuiTestSupport.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace brenlow::ui::test
@@ -39,5 +40,25 @@ void exportType (juce::TextEditor& editor, const juce::String& text);
 
 // Sends one key press to the component that has the keyboard focus.
 void exportPressKey (const juce::KeyPress& key);
+
+// A stereo 48 kHz WAV of a quiet tone, 0.1 s long (folders made as needed).
+void exportWriteTone (const juce::File& file, double frequency, int frames = 4800);
+
+// Measures the longest gap between ticks of a 1 ms timer while it lives:
+// how long the message thread was kept from its loop.
+class StallProbe : private juce::Timer
+{
+public:
+    StallProbe();
+    ~StallProbe() override;
+
+    double longestMilliseconds() const noexcept { return longest; }
+
+private:
+    void timerCallback() override;
+
+    double last = 0.0;
+    double longest = 0.0;
+};
 
 } // namespace brenlow::ui::test

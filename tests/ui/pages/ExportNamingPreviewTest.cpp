@@ -1,3 +1,5 @@
+#include "ExportControlsTestSupport.h"
+
 #include "core/job/RenderJob.h"
 #include "core/job/RenderPlan.h"
 #include "core/model/Session.h"
@@ -14,23 +16,6 @@ namespace brenlow::ui
 {
 namespace
 {
-void writeTone (const juce::File& file, double frequency)
-{
-    juce::AudioBuffer<float> buffer (2, 4800);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        const auto v = (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / 48000.0));
-        buffer.setSample (0, i, v);
-        buffer.setSample (1, i, v);
-    }
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
-}
-
 // One cue of three tracks, each on one of the first three stems, and two
 // alternative mixes made of them.
 struct PreviewFixture : ::testing::Test
@@ -38,9 +23,9 @@ struct PreviewFixture : ::testing::Test
     void SetUp() override
     {
         const auto cue = folder.child ("sources/Harbour Lights");
-        writeTone (cue.getChildFile ("strings.wav"), 220.0);
-        writeTone (cue.getChildFile ("brass.wav"), 330.0);
-        writeTone (cue.getChildFile ("perc.wav"), 440.0);
+        test::exportWriteTone (cue.getChildFile ("strings.wav"), 220.0);
+        test::exportWriteTone (cue.getChildFile ("brass.wav"), 330.0);
+        test::exportWriteTone (cue.getChildFile ("perc.wav"), 440.0);
         preset = Preset::makeHybridOrchestraExample();
         preset.metadata.project = "Seaside";
         preset.metadata.composer = "A. Composer";
