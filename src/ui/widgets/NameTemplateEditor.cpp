@@ -168,6 +168,17 @@ void NameTemplateEditor::Chip::mouseExit (const juce::MouseEvent&)
 
 void NameTemplateEditor::Chip::mouseDown (const juce::MouseEvent& e)
 {
+    // Chips take no keyboard focus, so a click on one would leave a piece
+    // being typed open: it is committed first. That may rebuild the pieces,
+    // this chip among them, and then the click has done its work.
+    if (editor.textField.isVisible())
+    {
+        juce::Component::SafePointer<Chip> safeThis (this);
+        editor.finishEditingText (true);
+        if (safeThis == nullptr)
+            return;
+    }
+
     dragStarted = false;
     mouseOverCross = hasCross() && e.x >= getWidth() - crossHotZone;
 }
@@ -229,6 +240,11 @@ void NameTemplateEditor::Palette::rebuild()
     resized();
 }
 
+void NameTemplateEditor::Palette::mouseDown (const juce::MouseEvent&)
+{
+    editor.finishEditingText (true);
+}
+
 int NameTemplateEditor::Palette::rowCountAt (int width) const
 {
     return flowChips ((int) chips.size(), [this] (int i) { return chips[(size_t) i]->getPreferredWidth(); }, 0, width,
@@ -257,6 +273,11 @@ void NameTemplateEditor::Sequence::rebuild()
     }
     resized();
     repaint();
+}
+
+void NameTemplateEditor::Sequence::mouseDown (const juce::MouseEvent&)
+{
+    editor.finishEditingText (true);
 }
 
 int NameTemplateEditor::Sequence::rowCountAt (int width) const

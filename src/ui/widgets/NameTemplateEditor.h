@@ -29,6 +29,8 @@ public:
 
         void rebuild();
         void resized() override;
+        // A click beside the chips ends typing in a piece.
+        void mouseDown (const juce::MouseEvent&) override;
 
         // Rows the chips take at that width.
         int rowCountAt (int width) const;
@@ -50,6 +52,8 @@ public:
         void rebuild();
         void resized() override;
         void paint (juce::Graphics&) override;
+        // A click beside the pieces ends typing in a piece.
+        void mouseDown (const juce::MouseEvent&) override;
 
         // Rows the pieces take at that width (at least one).
         int rowCountAt (int width) const;

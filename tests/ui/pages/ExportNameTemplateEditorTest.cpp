@@ -410,6 +410,45 @@ TEST_F (NameTemplateEditorTest, ForgettingAWordAsksFirst)
     EXPECT_FALSE (called);
 }
 
+TEST_F (NameTemplateEditorTest, TheCrossLightsUpUnderThePointer)
+{
+    auto& cue = piece (host.stem, 1);
+    const auto badPixels = [&cue]
+    {
+        return test::exportCountNear (test::snapshot (cue), cue.getLocalBounds().removeFromRight (22),
+                                      detail::activePalette.bad, 40);
+    };
+    test::exportMoveTo (cue, centreOf (cue));
+    EXPECT_EQ (badPixels(), 0);
+    test::exportMoveTo (cue, crossOf (cue));
+    EXPECT_GT (badPixels(), 4);
+    test::exportMoveTo (cue, centreOf (cue));
+    EXPECT_EQ (badPixels(), 0);
+}
+
+// Clicking elsewhere while a piece is being typed keeps what was typed, and
+// the click still does its own work.
+TEST_F (NameTemplateEditorTest, AClickElsewhereCommitsTheTypedPiece)
+{
+    click (paletteChip (host.stem, "Text..."), centreOf (paletteChip (host.stem, "Text...")));
+    test::exportType (host.stem.textField, "Score");
+    auto& composer = paletteChip (host.stem, "Composer");
+    click (composer, centreOf (composer));
+    EXPECT_FALSE (host.stem.textField.isVisible());
+    EXPECT_EQ (host.stem.getTemplateString(), "{project}_{cue}_{stemIndex}_{stemName}_Score_{composer}");
+    EXPECT_EQ (host.stemChanges, 2);
+
+    // A click on a piece while typing commits first; the click on the empty
+    // part of the row too.
+    click (piece (host.stem, 4), centreOf (piece (host.stem, 4)));
+    ASSERT_TRUE (host.stem.textField.isVisible());
+    host.stem.textField.selectAll();
+    test::exportType (host.stem.textField, "Cue");
+    test::exportClickAt (host.stem.sequence, { host.stem.sequence.getWidth() - 20, 20 });
+    EXPECT_FALSE (host.stem.textField.isVisible());
+    EXPECT_EQ (host.stem.getTemplateString(), "{project}_{cue}_{stemIndex}_{stemName}_Cue_{composer}");
+}
+
 TEST_F (NameTemplateEditorTest, ScreenshotWithTokensWordsAndTypedText)
 {
     host.stem.setVocabulary ({ "Trailer", "Alt", "Instrumental" });
