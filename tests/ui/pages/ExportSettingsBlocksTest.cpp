@@ -645,6 +645,7 @@ TEST (ExportSettingsBlocks, ScreenshotOfTheBlocksStacked)
     preset.exportSettings.formats[1].codec = Codec::wav;
     preset.exportSettings.formats[1].sampleFormat = SampleFormat::float32;
     preset.exportSettings.formats[1].subFolder = "float";
+    preset.exportSettings.formats[1].dither = DitherMode::tpdf;
     session.setPreset (preset);
     test::BoundExportControls bound (session);
     TrackGroup cue;
@@ -674,6 +675,8 @@ TEST (ExportSettingsBlocks, ScreenshotOfTheBlocksStacked)
     test::ScopedWindow window (stack, { 0, 0, stack.getWidth(), stack.getHeight() });
     test::pump (60);
     test::exportScreenshot (stack, "export-settings-blocks.png");
+    test::exportScreenshot (bound.controls.formats, "export-format-rows.png");
+    EXPECT_EQ (bound.controls.formats.secondRow.getHeight(), 52) << "the row grows for its note";
 }
 
 } // namespace
