@@ -269,10 +269,29 @@ TEST_F (FormatRowFixture, TheChooserTakesOnlyAFolderDirectlyInsideTheExportFolde
     recorder.answerBox (false);
 }
 
-TEST (ExportFormatCaptions, IgnoreClicks)
+// The captions sit over the row's columns; the toggle column has none.
+TEST (ExportFormatCaptions, CaptionsSitOverTheRowsColumns)
 {
+    test::ScopedDefaultPalette palette;
     FormatCaptions captions;
-    bool children = true, self = true;
+    captions.setSize (760, 18);
+    const auto image = test::snapshot (captions);
+    const auto inked = [&image] (int from, int to)
+    {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = from; x < to; ++x)
+                count += image.getPixelAt (x, y).getAlpha() > 40 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ (inked (0, 31), 0) << "no caption over the toggle";
+    EXPECT_GT (inked (31, 103), 10) << "Format";
+    EXPECT_GT (inked (108, 208), 10) << "Word length";
+    EXPECT_GT (inked (213, 329), 10) << "Sample rate";
+    EXPECT_GT (inked (334, 510), 10) << "Dither";
+    EXPECT_GT (inked (515, 719), 10) << "Sub-folder";
+    EXPECT_EQ (inked (719, 760), 0) << "none over the choose button";
+    bool self = true, children = true;
     captions.getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self);
 }
