@@ -1,0 +1,151 @@
+#include "ui/pages/export/SettingsBlocks.h"
+
+#include "ui/AppLookAndFeel.h"
+#include "ui/AppTheme.h"
+
+#include <cmath>
+
+namespace brenlow::ui
+{
+namespace
+{
+constexpr int headerHeight = 27;
+constexpr int rowGap = 6;
+constexpr int labelGap = 5;
+
+// Typed slider text: the unit may be left on, and a comma is read as a
+// decimal point ("1,5 s").
+double readTypedNumber (const juce::String& typed)
+{
+    const auto text = typed.trim().replaceCharacter (',', '.');
+    return text.retainCharacters ("0123456789.-+").getDoubleValue();
+}
+} // namespace
+
+SettingsBlock::SettingsBlock (const juce::String& title, const juce::String& subtitle)
+    : header (title, subtitle)
+{
+    addAndMakeVisible (header);
+}
+
+void SettingsBlock::userChanged (juce::Component& control)
+{
+    touched.insert (&control);
+    if (! sliderDragging && onEdited)
+        onEdited();
+}
+
+void SettingsBlock::watch (juce::ComboBox& box)
+{
+    box.onChange = [this, &box] { userChanged (box); };
+}
+
+void SettingsBlock::watch (juce::Button& button)
+{
+    button.onClick = [this, &button] { userChanged (button); };
+}
+
+void SettingsBlock::watch (juce::Slider& slider)
+{
+    slider.onDragStart = [this] { sliderDragging = true; };
+    slider.onDragEnd = [this, &slider]
+    {
+        sliderDragging = false;
+        if (wasChangedByUser (slider) && onEdited)
+            onEdited();
+    };
+    slider.onValueChange = [this, &slider] { userChanged (slider); };
+}
+
+double SettingsBlock::steppedValue (const juce::Slider& slider)
+{
+    const auto scale = std::pow (10.0, slider.getNumDecimalPlacesToDisplay());
+    return std::round (slider.getValue() * scale) / scale;
+}
+
+void SettingsBlock::setUpSlider (juce::Slider& slider, double minimum, double maximum, double step,
+                                 const juce::String& suffix, const juce::String& tooltip)
+{
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 80, 22);
+    slider.setTextBoxIsEditable (true);
+    slider.setRange (minimum, maximum, step);
+    slider.setTextValueSuffix (suffix);
+    slider.valueFromTextFunction = [] (const juce::String& text) { return readTypedNumber (text); };
+    if (tooltip.isNotEmpty())
+        slider.setTooltip (tooltip);
+}
+
+void SettingsBlock::setUpCaption (juce::Label& label, const juce::String& text, bool secondaryTone)
+{
+    label.setText (text, juce::dontSendNotification);
+    if (secondaryTone)
+        setLabelTone (label, LabelTone::secondary);
+    label.setJustificationType (juce::Justification::centredLeft);
+}
+
+void SettingsBlock::addRow (juce::Label* label, juce::Component* control, int height, int maximumControlWidth)
+{
+    addRow ({ label, control, [height] (int) { return height; }, maximumControlWidth, false });
+}
+
+void SettingsBlock::addRow (Row row)
+{
+    if (row.label != nullptr)
+        addAndMakeVisible (*row.label);
+    if (row.control != nullptr)
+        addAndMakeVisible (*row.control);
+    rows.push_back (std::move (row));
+}
+
+void SettingsBlock::addToggleRow (juce::Button& toggle, bool underControls)
+{
+    addRow ({ nullptr, &toggle, [] (int) { return 26; }, 0, underControls });
+}
+
+int SettingsBlock::labelColumnWidth() const
+{
+    int widest = 0;
+    for (const auto& row : rows)
+        if (row.label != nullptr)
+            widest = juce::jmax (widest, (int) std::ceil (AppLookAndFeel::textWidth (row.label->getFont(), row.label->getText())));
+    return widest > 0 ? widest + 11 : 0;
+}
+
+int SettingsBlock::getPreferredHeight (int width) const
+{
+    auto height = headerHeight;
+    for (const auto& row : rows)
+        height += row.height (width) + rowGap;
+    return height;
+}
+
+void SettingsBlock::resized()
+{
+    auto area = getLocalBounds();
+    header.setBounds (area.removeFromTop (juce::jmin (headerHeight, area.getHeight())));
+
+    const auto labelWidth = labelColumnWidth();
+    for (const auto& row : rows)
+    {
+        auto strip = area.removeFromTop (juce::jmin (row.height (area.getWidth()), area.getHeight()));
+        area.removeFromTop (juce::jmin (rowGap, area.getHeight()));
+
+        if (row.label != nullptr)
+        {
+            row.label->setBounds (strip.removeFromLeft (juce::jmin (labelWidth, strip.getWidth())));
+            strip.removeFromLeft (juce::jmin (labelGap, strip.getWidth()));
+        }
+        else if (row.underControls)
+        {
+            strip.removeFromLeft (juce::jmin (labelWidth + labelGap, strip.getWidth()));
+        }
+
+        if (row.maximumControlWidth > 0)
+            strip.setWidth (juce::jmin (strip.getWidth(), row.maximumControlWidth));
+        if (row.control != nullptr)
+            row.control->setBounds (strip);
+    }
+}
+
+} // namespace brenlow::ui

@@ -1,0 +1,185 @@
+#include "ExportControlsTestSupport.h"
+
+#include "core/job/RenderJob.h"
+#include "core/job/RenderPlan.h"
+#include "core/model/Session.h"
+#include "support/TestSupport.h"
+#include "ui/pages/export/NamingPreview.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <functional>
+
+namespace brenlow::ui
+{
+namespace
+{
+// One cue of three tracks, each on one of the first three stems, and two
+// alternative mixes made of them.
+struct PreviewFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        const auto cue = folder.child ("sources/Harbour Lights");
+        test::exportWriteTone (cue.getChildFile ("strings.wav"), 220.0);
+        test::exportWriteTone (cue.getChildFile ("brass.wav"), 330.0);
+        test::exportWriteTone (cue.getChildFile ("perc.wav"), 440.0);
+        preset = Preset::makeHybridOrchestraExample();
+        preset.metadata.project = "Seaside";
+        preset.metadata.composer = "A. Composer";
+        auto& stems = preset.schema.stems;
+        ASSERT_GE (stems.size(), 3u);
+
+        SubmixDefinition noPercussion;
+        noPercussion.id = SubmixDefinition::makeId();
+        noPercussion.name = "No Percussion";
+        noPercussion.shortCode = "NOPERC";
+        noPercussion.stems = { stems[0].id, stems[1].id };
+        SubmixDefinition percussionOnly;
+        percussionOnly.id = SubmixDefinition::makeId();
+        percussionOnly.name = "Percussion Only";
+        percussionOnly.stems = { stems[2].id };
+        preset.schema.submixes = { noPercussion, percussionOnly };
+
+        session.setPreset (preset);
+        session.importPaths ({ cue }, true);
+        ASSERT_EQ (session.getTracks().size(), 3u);
+        const juce::String order[] = { "strings.wav", "brass.wav", "perc.wav" };
+        for (int i = 0; i < 3; ++i)
+            for (const auto& track : session.getTracks())
+                if (track.file.getFileName() == order[i])
+                    session.assignTracks ({ track.id }, stems[(size_t) i].id, false);
+    }
+
+    // The names the render writes, in the preview's order: the stems, the
+    // full mix, the alternative mixes (first format only).
+    juce::StringArray renderedNames (const Preset& edited, const juce::String& runName)
+    {
+        session.updatePresetInPlace (edited);
+        const auto output = folder.child ("out-" + runName);
+        auto batch = RenderPlanner::buildBatch (session.getPreset(), session.getTracks(), session.getGroups(), output, false);
+        EXPECT_TRUE (batch.allOk) << batch.validation.toString();
+        std::vector<RenderRequest> requests;
+        for (auto& result : batch.results)
+            requests.push_back (result.request);
+        const auto report = RenderJob::runBatchSynchronously (std::move (requests), nullptr, {});
+        EXPECT_EQ (report.failedCount(), 0) << report.toText();
+
+        juce::StringArray stemNames, mixNames, alternativeNames;
+        const auto firstFolder = [&report] (DeliverableKind kind)
+        {
+            for (const auto& file : report.first().writtenFiles)
+                if (file.kind == kind)
+                    return file.file.getParentDirectory();
+            return juce::File();
+        };
+        for (const auto& file : report.first().writtenFiles)
+        {
+            // One format's folder per kind: the first one written.
+            if (file.file.getParentDirectory() != firstFolder (file.kind))
+                continue;
+            auto& list = file.kind == DeliverableKind::stem ? stemNames
+                         : file.kind == DeliverableKind::fullMix ? mixNames : alternativeNames;
+            list.add (file.file.getFileName());
+        }
+        juce::StringArray names;
+        for (int i = 0; i < juce::jmin (3, stemNames.size()); ++i)
+            names.add (stemNames[i]);
+        names.addArray (mixNames);
+        for (int i = 0; i < juce::jmin (2, alternativeNames.size()); ++i)
+            names.add (alternativeNames[i]);
+        return names;
+    }
+
+    brenlow::test::TempFolder folder;
+    Session session;
+    Preset preset;
+};
+
+TEST_F (PreviewFixture, ThePreviewShowsTheNamesTheRenderWrites)
+{
+    struct Variant
+    {
+        const char* name;
+        std::function<void (Preset&)> edit;
+    };
+    const std::vector<Variant> variants {
+        { "defaults", [] (Preset&) {} },
+        { "spaced separator, schema numbers, three digits",
+          [] (Preset& p)
+          {
+              auto& n = p.exportSettings.naming;
+              n.separator = " - ";
+              n.stemTemplate = "{project} - {cue} - {stemIndex} - {stemName}";
+              n.numbering = StemNumbering::schemaIndex;
+              n.indexPadding = 3;
+          } },
+        { "mixes first, folder names the project, FLAC at 96 kHz with format tokens",
+          [] (Preset& p)
+          {
+              auto& s = p.exportSettings;
+              s.naming.numberMixesFirst = true;
+              s.naming.stemTemplate = "{project}_{stemIndex}_{stemCode}_{sampleRate}_{bitDepth}_{format}";
+              s.naming.mixTemplate = "{project}_{stemIndex}_{stemCode}_{stemName}";
+              s.batch.folderNameTarget = FolderTitleTarget::project;
+              s.formats[0].codec = Codec::flac;
+              s.formats[0].sampleRate = 96000.0;
+              s.fullMixName = "Main";
+          } },
+        { "a stem with a template of its own, the first format off",
+          [] (Preset& p)
+          {
+              p.schema.stems[1].namingTemplate = "{cue}-{stemName}-alt";
+              auto& formats = p.exportSettings.formats;
+              formats[1] = formats[0];
+              formats[1].sampleFormat = SampleFormat::pcm16;
+              formats[0].enabled = false;
+          } },
+    };
+
+    for (const auto& variant : variants)
+    {
+        auto edited = session.getPreset();
+        edited.exportSettings = preset.exportSettings;
+        edited.schema = preset.schema;
+        variant.edit (edited);
+        const auto written = renderedNames (edited, juce::String (&variant - variants.data()));
+        const auto preview = juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getGroups()));
+        EXPECT_EQ (written.size(), 6) << variant.name;
+        EXPECT_EQ (preview.joinIntoString ("\n"), written.joinIntoString ("\n")) << variant.name;
+    }
+}
+
+TEST_F (PreviewFixture, MoreMixesUnknownTokensAndNothingImported)
+{
+    auto edited = preset;
+    for (const auto* name : { "Third", "Fourth", "Fifth" })
+    {
+        SubmixDefinition mix;
+        mix.id = SubmixDefinition::makeId();
+        mix.name = name;
+        mix.stems = { preset.schema.stems[0].id };
+        edited.schema.submixes.push_back (mix);
+    }
+    edited.exportSettings.naming.stemTemplate = "{project}_{cue}_{mood}_{stemName}";
+    session.updatePresetInPlace (edited);
+
+    const auto lines = juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getGroups()));
+    ASSERT_EQ (lines.size(), 8);
+    EXPECT_EQ (lines[6], "... and 3 more alternative mix(es)");
+    EXPECT_EQ (lines[7], "unknown token(s): {mood}");
+    EXPECT_TRUE (lines[0].startsWith ("Seaside_Harbour Lights_")) << lines[0];
+
+    // Without cues the preset's own cue name is used; without mixes only stems show.
+    edited.exportSettings.exportFullMix = false;
+    edited.exportSettings.exportSubmixes = false;
+    edited.exportSettings.naming.stemTemplate = "{cue}_{stemIndex}";
+    edited.metadata.cue = "Main Title";
+    session.updatePresetInPlace (edited);
+    EXPECT_EQ (namingPreviewText (session.getPreset(), {}), "Main Title_01.wav\nMain Title_02.wav\nMain Title_03.wav");
+}
+
+} // namespace
+} // namespace brenlow::ui
