@@ -224,6 +224,12 @@ juce::AlertWindow* waitForAlertTitled (const juce::String& title)
     return alert != nullptr && alert->getName() == title ? alert : nullptr;
 }
 
+juce::String alertMessageOf (const juce::AlertWindow& alert)
+{
+    // The window describes itself to assistive technology as "title. message".
+    return alert.getDescription().fromFirstOccurrenceOf (alert.getName() + ". ", false, false);
+}
+
 void answerAlertWith (juce::AlertWindow& alert, const juce::String& name, const juce::String& buttonText)
 {
     if (auto* field = alert.getTextEditor ("name"))

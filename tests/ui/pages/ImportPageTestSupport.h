@@ -82,6 +82,9 @@ protected:
 // seconds without it).
 juce::AlertWindow* waitForAlertTitled (const juce::String& title);
 
+// The message an alert window shows under its title.
+juce::String alertMessageOf (const juce::AlertWindow& alert);
+
 // Puts the text into the alert's field "name" and presses its button.
 void answerAlertWith (juce::AlertWindow& alert, const juce::String& name, const juce::String& buttonText);
 
