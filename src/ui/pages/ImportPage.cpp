@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace brenlow::ui
 {
@@ -473,7 +474,7 @@ void ImportPage::rebuildVisibleRows()
     // Each row's key is made once per rebuild.
     struct Row
     {
-        const juce::String* id;
+        const TrackItem* track;
         juce::String key;
     };
 
@@ -515,7 +516,7 @@ void ImportPage::rebuildVisibleRows()
             default: key = track.displayFileName(); break;
         }
 
-        rows.push_back ({ &track.id, std::move (key) });
+        rows.push_back ({ &track, std::move (key) });
     }
 
     if (sortForwards)
@@ -527,8 +528,13 @@ void ImportPage::rebuildVisibleRows()
 
     visibleRowIds.clear();
     visibleRowIds.reserve (rows.size());
+    visibleRowTracks.clear();
+    visibleRowTracks.reserve (rows.size());
     for (const auto& row : rows)
-        visibleRowIds.push_back (*row.id);
+    {
+        visibleRowIds.push_back (row.track->id);
+        visibleRowTracks.push_back (row.track);
+    }
 
     table.updateContent();
 
@@ -560,9 +566,8 @@ juce::StringArray ImportPage::selectedTrackIds() const
         const auto range = selection.getRange (r);
 
         for (int row = range.getStart(); row < range.getEnd(); ++row)
-            if (row >= 0 && row < (int) visibleRowIds.size())
-                if (appState.session.findTrack (visibleRowIds[(size_t) row]) != nullptr)
-                    ids.add (visibleRowIds[(size_t) row]);
+            if (trackForRow (row) != nullptr)
+                ids.add (visibleRowIds[(size_t) row]);
     }
 
     return ids;
@@ -573,7 +578,23 @@ const TrackItem* ImportPage::trackForRow (int row) const
     if (row < 0 || row >= (int) visibleRowIds.size())
         return nullptr;
 
-    return appState.session.findTrack (visibleRowIds[(size_t) row]);
+    const auto& id = visibleRowIds[(size_t) row];
+    const auto& tracks = appState.session.getTracks();
+    const auto* remembered = row < (int) visibleRowTracks.size() ? visibleRowTracks[(size_t) row] : nullptr;
+
+    // The remembered track when it is still in the list under that id; a
+    // search otherwise.
+    if (remembered != nullptr && ! tracks.empty())
+    {
+        const auto first = reinterpret_cast<std::uintptr_t> (tracks.data());
+        const auto last = reinterpret_cast<std::uintptr_t> (tracks.data() + tracks.size());
+        const auto at = reinterpret_cast<std::uintptr_t> (remembered);
+
+        if (at >= first && at < last && remembered->id == id)
+            return remembered;
+    }
+
+    return appState.session.findTrack (id);
 }
 
 void ImportPage::updateSummary()
@@ -617,9 +638,9 @@ void ImportPage::fitNameColumns()
         for (const auto& cue : appState.session.getGroups())
             cueWidths[cue.id] = measuredWidth (cue.name);
 
-    for (const auto& id : visibleRowIds)
+    for (int row = 0; row < (int) visibleRowIds.size(); ++row)
     {
-        const auto* track = appState.session.findTrack (id);
+        const auto* track = trackForRow (row);
         if (track == nullptr)
             continue;
 

@@ -200,6 +200,9 @@ private:
 
     // The table and importing
     std::vector<juce::String> visibleRowIds;
+    // The rows' tracks as found at the last rebuild; checked against the
+    // session's list before use (the session rebuilds it after every change).
+    std::vector<const TrackItem*> visibleRowTracks;
     int sortColumnId = fileColumn;
     bool sortForwards = true;
     bool fileDragOver = false;
