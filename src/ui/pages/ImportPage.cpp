@@ -33,6 +33,8 @@ constexpr int spectrogramColumns = 700;
 constexpr int zoomedEnvelopeBuckets = 2000;
 constexpr int zoomSettleMilliseconds = 220;
 constexpr int transportHz = 15;
+constexpr int prefetchesPerRebuild = 64;
+constexpr int prefetchesPerTick = 64;
 constexpr double splitCrossfadeMs = 5.0;
 constexpr float jumpThreshold = 0.005f;
 constexpr double jumpPreRollSeconds = 0.05;
@@ -337,6 +339,7 @@ ImportPage::~ImportPage()
     if (importsInFlight > 0)
         juce::MouseCursor::hideWaitCursor();
 
+    cancelPendingUpdate();
     appState.waveforms.listeners.remove (this);
     appState.session.removeListener (this);
     searchBox.removeListener (this);
@@ -450,6 +453,7 @@ int ImportPage::filteredTrackCount() const
 
 void ImportPage::rebuildVisibleRows()
 {
+    cancelPendingUpdate();
     const auto filter = searchBox.getText().trim();
     const auto& session = appState.session;
     const auto& tracks = session.getTracks();
@@ -483,9 +487,6 @@ void ImportPage::rebuildVisibleRows()
 
     for (const auto& track : tracks)
     {
-        if (isReadable (track))
-            appState.waveforms.prefetch (track.file);
-
         if (filter.isNotEmpty() && ! track.displayFileName().containsIgnoreCase (filter))
             continue;
 
@@ -536,6 +537,20 @@ void ImportPage::rebuildVisibleRows()
         visibleRowTracks.push_back (row.track);
     }
 
+    // Every readable track's envelope is prepared ahead, the shown rows
+    // first, a few at once and the rest at the transport timer's pace.
+    prefetchQueue.clear();
+    prefetchNext = 0;
+    prefetchQueue.reserve (tracks.size());
+    for (const auto& row : rows)
+        if (isReadable (*row.track))
+            prefetchQueue.push_back (row.track->file);
+    if (filter.isNotEmpty())
+        for (const auto& track : tracks)
+            if (isReadable (track) && ! track.displayFileName().containsIgnoreCase (filter))
+                prefetchQueue.push_back (track.file);
+    prefetchSome (prefetchesPerRebuild);
+
     table.updateContent();
 
     {
@@ -554,6 +569,23 @@ void ImportPage::rebuildVisibleRows()
 
     table.repaint();
     updateSummary();
+}
+
+void ImportPage::prefetchSome (int count)
+{
+    for (; count > 0 && prefetchNext < prefetchQueue.size(); --count)
+        appState.waveforms.prefetch (prefetchQueue[prefetchNext++]);
+
+    if (prefetchNext >= prefetchQueue.size())
+    {
+        prefetchQueue.clear();
+        prefetchNext = 0;
+    }
+}
+
+void ImportPage::handleAsyncUpdate()
+{
+    rebuildVisibleRows();
 }
 
 juce::StringArray ImportPage::selectedTrackIds() const
@@ -1076,17 +1108,24 @@ void ImportPage::sessionTracksChanged()
         setSelectedFile ({}, {});
     }
 
-    rebuildVisibleRows();
+    scheduleRebuild();
+}
+
+// An import notifies twice (the tracks, then their assignments) within one
+// message: the rows are rebuilt once, right after it.
+void ImportPage::scheduleRebuild()
+{
+    triggerAsyncUpdate();
 }
 
 void ImportPage::sessionAssignmentsChanged()
 {
-    rebuildVisibleRows();
+    scheduleRebuild();
 }
 
 void ImportPage::sessionPresetChanged()
 {
-    rebuildVisibleRows();
+    scheduleRebuild();
 }
 
 void ImportPage::waveformsReady()
@@ -1371,6 +1410,7 @@ void ImportPage::refreshTransport()
 void ImportPage::timerCallback()
 {
     refreshTransport();
+    prefetchSome (prefetchesPerTick);
 }
 
 void ImportPage::wireView (TimelineView& view, TimelineView& mirror)

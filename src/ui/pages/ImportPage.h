@@ -32,7 +32,8 @@ class ImportPage : public juce::Component,
                    public Session::Listener,
                    public WaveformCache::Listener,
                    public juce::TextEditor::Listener,
-                   public juce::Timer
+                   public juce::Timer,
+                   private juce::AsyncUpdater
 {
 public:
     // Table column ids.
@@ -182,6 +183,9 @@ private:
         ImportPage& page;
     };
 
+    void handleAsyncUpdate() override;
+    void scheduleRebuild();
+    void prefetchSome (int count);
     void removeSelected();
     void askToClear();
     void finishImport (const juce::Array<juce::File>& paths, Session::ImportScan scan);
@@ -208,6 +212,10 @@ private:
     bool fileDragOver = false;
     juce::Rectangle<int> panelBounds;
     int importsInFlight = 0;
+    // Envelopes queued a few at a time, so that a rebuild of thousands of
+    // rows never wakes the cache's workers thousands of times at once.
+    std::vector<juce::File> prefetchQueue;
+    size_t prefetchNext = 0;
     std::unordered_map<juce::String, int> textWidths;  // body-font widths of drawn texts
 
     // The preview

@@ -332,6 +332,7 @@ TEST_F (ImportPageTable, RemovesSelectedTracksAndClearsOnlyAfterAsking)
     page->getClearButton().triggerClick();
     ASSERT_NE (dialogs.waitForBox(), nullptr);
     dialogs.answerBox (true);
+    pump (20);
     EXPECT_EQ (page->getNumRows(), 0);
     EXPECT_TRUE (page->getDropHint().isVisible());
     EXPECT_EQ (page->getTitleLabel().getText(), "Nothing selected");
