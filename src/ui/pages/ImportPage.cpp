@@ -267,6 +267,7 @@ ImportPage::ImportPage (AppState& state) : appState (state)
     searchLabel.setJustificationType (juce::Justification::centredRight);
     setLabelTone (searchLabel, LabelTone::secondary);
     setPlaceholder (searchBox, "file name...");
+    searchBox.setIndents (4, 7);  // the text centred in the toolbar's height, as the theme sets it
     dropHint.setJustificationType (juce::Justification::centred);
     setLabelTone (dropHint, LabelTone::disabled);
     dropHint.setInterceptsMouseClicks (false, false);
