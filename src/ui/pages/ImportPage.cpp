@@ -444,12 +444,21 @@ bool ImportPage::isReadable (const TrackItem& track) const
 
 int ImportPage::filteredTrackCount() const
 {
-    const auto total = (int) appState.session.getTracks().size();
+    const auto& tracks = appState.session.getTracks();
+    const auto total = (int) tracks.size();
+    auto shown = (int) visibleRowIds.size();
 
-    if (total == 0 || (int) visibleRowIds.size() == total)
-        return -1;
+    // Asked between a session change and the rebuild it scheduled: counted
+    // afresh.
+    if (isUpdatePending())
+    {
+        const auto filter = searchBox.getText().trim();
+        shown = filter.isEmpty() ? total
+                                 : (int) std::count_if (tracks.begin(), tracks.end(), [&filter] (const TrackItem& t)
+                                                        { return t.displayFileName().containsIgnoreCase (filter); });
+    }
 
-    return (int) visibleRowIds.size();
+    return total == 0 || shown == total ? -1 : shown;
 }
 
 void ImportPage::rebuildVisibleRows()

@@ -199,9 +199,20 @@ TEST_F (ImportPageTable, SearchFiltersByFileNameAtEveryKeystroke)
     EXPECT_EQ (page->filteredTrackCount(), 0);
     EXPECT_FALSE (page->getDropHint().isVisible());
 
+    // The count is right straight after a session change, before the rows
+    // are rebuilt (the footer may ask then).
+    clearSearch();
+    typeSearch ("i");
+    writeShortWav (root.getChildFile ("Cue C/Violin Solo.wav"));
+    writeShortWav (root.getChildFile ("Cue C/Harp.wav"));
+    state->session.importPaths ({ root.getChildFile ("Cue C") }, false);
+    EXPECT_EQ (page->filteredTrackCount(), 4);
+    pump (20);
+    EXPECT_EQ (page->getNumRows(), 4);
+
     clearSearch();
     typeSearch ("   ");
-    EXPECT_EQ (page->getNumRows(), 5);
+    EXPECT_EQ (page->getNumRows(), 7);
     EXPECT_EQ (page->filteredTrackCount(), -1);
 }
 
