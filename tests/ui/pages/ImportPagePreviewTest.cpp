@@ -190,3 +190,83 @@ TEST_F (ImportPagePreview, ZoomShowsAPartAnalysedOnceItRestsAndTheWholeFileAtOnc
 
 } // namespace
 } // namespace brenlow::ui::test
+
+namespace brenlow::ui::test
+{
+namespace
+{
+
+// Through ALSA's null device the engine has an output: playing, the
+// readout, seeking and stopping work as with speakers. The device needs a
+// home folder of its own whose ALSA configuration exists before the
+// engine opens.
+class ImportPageWithOutput : public ImportPagePreview
+{
+protected:
+    void SetUp() override
+    {
+        state.reset();
+        outputHome = std::make_unique<brenlow::test::ScopedHome>();
+        outputHome->home().getChildFile (".asoundrc").replaceWithText ("pcm.!default { type null }\n");
+        state = std::make_unique<AppState>();
+        state->session.setPreset (importTestPreset());
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        page.reset();
+        state.reset();
+        outputHome.reset();
+    }
+
+    std::unique_ptr<brenlow::test::ScopedHome> outputHome;
+};
+
+// ALSA's null device takes samples as fast as they come, so a play runs to
+// its end at once; what is checked does not depend on how long it lasts.
+TEST_F (ImportPageWithOutput, PlaysSeeksAndStopsThroughAnOutput)
+{
+    if (! state->preview.hasDevice())
+        GTEST_SKIP() << "no output, not even ALSA's null device: " << state->preview.getDeviceError();
+
+    openPage();
+    const auto root = outputHome->home().getChildFile ("Music/Tones");
+    writeAudio (root.getChildFile ("Cue 1/Strings.wav"), 4.0, toneAfterSilence (48000.0, 440.0, 0.5f, 1.0));
+    dropAndWait ({ root.getFullPathName() });
+    selectAndWaitForPreview ("Strings.wav");
+    const auto key = "track:" + trackNamed ("Strings.wav").id;
+
+    // Played from just before the first sound, with the readout counting.
+    page->togglePlayback();
+    ASSERT_TRUE (pumpUntil ([&] { return state->preview.getLoadedKey() == key; }, 10000));
+    EXPECT_TRUE (state->preview.isActive (key));
+    EXPECT_NEAR (state->preview.getWindow().startSeconds, 0.95, 0.01) << "jump silence";
+    ASSERT_TRUE (pumpUntil ([&] { return page->getTimeReadout().getText().endsWith (" / 0:04.0"); }, 3000))
+        << page->getTimeReadout().getText();
+    EXPECT_TRUE (dialogs.boxes.empty());
+
+    // A click into a view plays (or seeks) from the clicked point.
+    page->getSpectrogramView().onSeek (0.75);
+    ASSERT_TRUE (pumpUntil ([&] { return state->preview.getPositionSeconds() >= 2.9; }, 5000));
+    EXPECT_TRUE (state->preview.isActive (key));
+    ASSERT_TRUE (pumpUntil ([&] { return page->getWaveformView().getPlayheadProportion() >= 0.7; }, 3000));
+
+    // Zoomed away from it, the playhead is hidden.
+    page->applyZoom (0.0, 0.1);
+    pump (100);
+    EXPECT_LT (page->getWaveformView().getPlayheadProportion(), 0.0);
+    EXPECT_LT (page->getSpectrogramView().getPlayheadProportion(), 0.0);
+
+    // Clearing the list stops the audition.
+    page->getClearButton().triggerClick();
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
+    pump (60);
+    EXPECT_FALSE (state->preview.isActive (key));
+    EXPECT_EQ (state->preview.getCurrentKey(), "");
+    EXPECT_EQ (page->getTimeReadout().getText(), "");
+}
+
+} // namespace
+} // namespace brenlow::ui::test
