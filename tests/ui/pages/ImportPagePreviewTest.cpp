@@ -54,6 +54,17 @@ TEST_F (ImportPagePreview, SelectingARowShowsItsWaveformSpectrogramAndLength)
     page->getSpectrogramView().onHover (-1.0);
     EXPECT_LT (page->getWaveformView().getHoverProportion(), 0.0);
 
+    // The same file under a new id (removed and imported again) is a new
+    // selection, and is loaded afresh.
+    const auto strings = trackNamed ("Strings.wav");
+    state->session.removeTracks ({ strings.id });
+    pump (20);
+    EXPECT_EQ (page->getTitleLabel().getText(), "Nothing selected") << "the previewed track was removed";
+    dropAndWait ({ strings.file.getFullPathName() });
+    selectAndWaitForPreview ("Strings.wav");
+    EXPECT_NE (page->getSelectedTrackId(), strings.id);
+    EXPECT_EQ (page->getSelectedTrackId(), trackNamed ("Strings.wav").id);
+
     // Another file takes its place; an unreadable one empties the panel.
     selectAndWaitForPreview ("Bass.wav");
     EXPECT_EQ (page->getTimeReadout().getText(), "0:02.0");

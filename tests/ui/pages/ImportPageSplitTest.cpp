@@ -159,6 +159,9 @@ TEST_F (ImportPageSplit, RefusalsAndFailuresLeaveTheFilesAsTheyWere)
     ASSERT_TRUE (source.replaceWithData (head.getData(), head.getSize()));
     page->performSplit (1.0, "Part");
     EXPECT_TRUE (page->isSplitting());
+    EXPECT_EQ (page->getTitleLabel().getText(), "Splitting Strings.wav...");
+    EXPECT_FALSE (page->getTransportButton().isEnabled());
+    EXPECT_TRUE (page->getWaveformView().isLoading());
     ASSERT_TRUE (pumpUntil ([this] { return ! page->isSplitting(); }, 20000));
     failureShown ("");
     EXPECT_EQ (filesOnDisk(), juce::StringArray { "Strings.wav" });
