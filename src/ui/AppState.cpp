@@ -199,8 +199,22 @@ bool AppState::alphabeticalStems() const
 
 void AppState::setAlphabeticalStems (bool alphabetical)
 {
+    const bool changed = alphabetical != alphabeticalStems();
     settings->setValue (alphabeticalStemsKey, alphabetical);
     settings->saveIfNeeded();
+
+    if (! changed)
+        return;
+
+    // GCC 12 mistakes the list's own iterator bookkeeping for a dangling pointer.
+   #if defined(__GNUC__) && ! defined(__clang__) && __GNUC__ >= 12
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wdangling-pointer"
+   #endif
+    stemOrderListeners.call ([] (StemOrderListener& l) { l.stemOrderChanged(); });
+   #if defined(__GNUC__) && ! defined(__clang__) && __GNUC__ >= 12
+    #pragma GCC diagnostic pop
+   #endif
 }
 
 void AppState::setOutputFolder (const juce::File& folder)

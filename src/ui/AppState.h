@@ -59,7 +59,17 @@ public:
     // "stemsAlphabetical", or the earlier "reviewAlphabeticalStems" while it
     // was never set, else false.
     bool alphabeticalStems() const;
+    // Writes the flag and the file at once; the stem-order listeners hear of
+    // a change before it returns.
     void setAlphabeticalStems (bool alphabetical);
+
+    // Views that list stems in the chosen order, told when it changes.
+    class StemOrderListener
+    {
+    public:
+        virtual ~StemOrderListener() = default;
+        virtual void stemOrderChanged() = 0;
+    };
 
     // Keeps a different folder, stores it and sends a change message.
     void setOutputFolder (const juce::File& folder);
@@ -95,6 +105,7 @@ public:
     juce::String presetId;  // library preset the session's preset came from; empty for none
     BatchReport lastReport;
     bool hasLastReport = false;
+    juce::ListenerList<StemOrderListener> stemOrderListeners;
 
 private:
     // The library's copy of the preset, read once per version of its file.

@@ -1,6 +1,7 @@
 #include "ui/StemQuickAdd.h"
 
 #include "core/model/StemTemplates.h"
+#include "ui/AsyncDialogs.h"
 #include "ui/NamePrompt.h"
 
 namespace brenlow::ui
@@ -93,7 +94,7 @@ void addNamedStem (AppState& appState, juce::Component* parent, const juce::Stri
 
     if (const auto* clash = schema.findClashingName (name, {}))
     {
-        juce::NativeMessageBox::showMessageBoxAsync (
+        dialogs::showNotice (
             juce::MessageBoxIconType::WarningIcon, "That name is already taken",
             "Stem " + juce::String (clash->index).paddedLeft ('0', 2) + " is already called '" + clash->displayName
                 + "'. Assign these tracks to it instead, or pick another name.",

@@ -1,5 +1,6 @@
 #include "ui/TrackRename.h"
 
+#include "ui/AsyncDialogs.h"
 #include "ui/NamePrompt.h"
 
 #include "core/fs/NameText.h"
@@ -33,9 +34,8 @@ void askToRenameTrackFile (AppState& appState, juce::Component* parent, const ju
                     juce::String error;
 
                     if (! appState.session.renameTrackFile (trackId, newName, error))
-                        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                                     "The file was not renamed", error,
-                                                                     safeParent.getComponent());
+                        dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, "The file was not renamed", error,
+                                             safeParent.getComponent());
                 });
 }
 

@@ -100,6 +100,13 @@ std::shared_ptr<const WaveformEnvelope> WaveformCache::get (const juce::File& fi
     return nullptr;
 }
 
+std::shared_ptr<const WaveformEnvelope> WaveformCache::peek (const juce::File& file) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto found = envelopes.find (file.getFullPathName());
+    return found != envelopes.end() ? found->second.envelope : nullptr;
+}
+
 void WaveformCache::prefetch (const juce::File& file)
 {
     if (file == juce::File())

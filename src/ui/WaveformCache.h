@@ -50,6 +50,10 @@ public:
     // it is while the caller holds it, whatever the cache does later.
     std::shared_ptr<const WaveformEnvelope> get (const juce::File& file);
 
+    // The file's envelope when it is cached, else null; never queues
+    // anything (for questions about many files at once, such as a sort).
+    std::shared_ptr<const WaveformEnvelope> peek (const juce::File& file) const;
+
     // Queues the file behind every urgent request unless it is cached or
     // already queued; prefetches are served in the order they were made.
     void prefetch (const juce::File& file);

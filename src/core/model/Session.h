@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -54,6 +55,39 @@ public:
         // "12 imported, 3 already in the list, 1 could not be read"
         juce::String describe() const;
     };
+
+    // What an import needs to know of the session before it scans: the files
+    // already listed (by the key the list tells files apart with) and the
+    // room left below the track limit. Taken on the message thread.
+    struct ImportBasis
+    {
+        std::unordered_set<juce::String> filesInList;
+        int room = maximumTracks;
+    };
+
+    // One file an import scan found; `read` tells whether its information
+    // was read (the scan skips files already listed and those beyond the
+    // room left).
+    struct ScannedFile
+    {
+        Candidate candidate;
+        bool read = false;
+        AudioFileInfo info;
+        juce::String readError;
+    };
+
+    // What a scan found, ready to be committed to the session. The summary
+    // holds what the scan met (skipped split sources, folders it could not
+    // use); the commit adds the counts.
+    struct ImportScan
+    {
+        std::vector<ScannedFile> files;
+        ImportSummary summary;
+        bool stopped = false;  // the stop query ended the scan early
+    };
+
+    // Asked between files of a scan; true ends it.
+    using StopQuery = std::function<bool()>;
 
     // One track's assignment in an undo snapshot.
     struct AssignmentState
@@ -109,7 +143,19 @@ public:
 
     //==========================================================================
     // Import and look-ups
+    // A whole import at once: importBasis, scanImport and commitImport.
     ImportSummary importPaths (const juce::Array<juce::File>& paths, bool recurse);
+
+    // The import in two steps, so that the slow part (finding the files and
+    // reading their headers) can run on a worker thread while the session
+    // stays on the message thread. scanImport touches no session; a scan
+    // committed after the track list changed is checked against the list as
+    // it is then (a file listed meanwhile counts as already listed, one no
+    // longer listed is read there and then).
+    ImportBasis importBasis() const;
+    static ImportScan scanImport (const juce::Array<juce::File>& paths, bool recurse, const ImportBasis& basis,
+                                  const StopQuery& shouldStop = {});
+    ImportSummary commitImport (ImportScan scan);
 
     // Copies of the cues that hold at least one track, in cue order.
     std::vector<TrackGroup> getGroups() const;
@@ -208,9 +254,9 @@ private:
     IndexById indexTracksById() const;
     IndexById indexGroupsById() const;
 
-    void collectAudioFiles (const juce::File& path, const juce::File& root, bool recurse, int depth,
-                            std::vector<Candidate>& candidates, FolderSet& foldersBeingScanned,
-                            ImportSummary& summary) const;
+    static void collectAudioFiles (const juce::File& path, const juce::File& root, bool recurse, int depth,
+                                   std::vector<Candidate>& candidates, FolderSet& foldersBeingScanned,
+                                   ImportSummary& summary);
     TrackGroup& ensureGroupFor (const Candidate& candidate);
     void pruneEmptyGroups();
 

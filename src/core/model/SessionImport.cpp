@@ -130,25 +130,89 @@ bool Session::isSplitSource (const juce::File& file)
 
 Session::ImportSummary Session::importPaths (const juce::Array<juce::File>& paths, bool recurse)
 {
-    ImportSummary summary;
+    return commitImport (scanImport (paths, recurse, importBasis()));
+}
+
+Session::ImportBasis Session::importBasis() const
+{
+    ImportBasis basis;
+    basis.filesInList.reserve (tracks.size());
+
+    for (auto& track : tracks)
+        basis.filesInList.insert (fileKey (track.file));
+
+    basis.room = juce::jmax (0, maximumTracks - (int) tracks.size());
+    return basis;
+}
+
+Session::ImportScan Session::scanImport (const juce::Array<juce::File>& paths, bool recurse, const ImportBasis& basis,
+                                         const StopQuery& shouldStop)
+{
+    ImportScan scan;
     std::vector<Candidate> candidates;
 
     for (auto& path : paths)
     {
+        if (shouldStop && shouldStop())
+        {
+            scan.stopped = true;
+            return scan;
+        }
+
         FolderSet foldersBeingScanned;
-        collectAudioFiles (path, importRootFor (path), recurse, 0, candidates, foldersBeingScanned, summary);
+        collectAudioFiles (path, importRootFor (path), recurse, 0, candidates, foldersBeingScanned, scan.summary);
     }
 
+    // Headers are read only for files that will become tracks as things
+    // stand; the commit reads any other it turns out to need.
+    std::unordered_set<juce::String> seen;
+    seen.reserve (candidates.size());
+    int newFiles = 0;
+    scan.files.reserve (candidates.size());
+
+    for (auto& candidate : candidates)
+    {
+        if (shouldStop && shouldStop())
+        {
+            scan.stopped = true;
+            return scan;
+        }
+
+        ScannedFile scanned;
+        scanned.candidate = candidate;
+        const auto key = fileKey (candidate.file);
+
+        if (basis.filesInList.count (key) == 0 && seen.insert (key).second && newFiles < basis.room)
+        {
+            ++newFiles;
+            scanned.read = true;
+
+            if (! AudioIO::readInfo (candidate.file, scanned.info, scanned.readError) && scanned.readError.isEmpty())
+                scanned.readError = "The file could not be read.";
+        }
+
+        scan.files.push_back (std::move (scanned));
+    }
+
+    return scan;
+}
+
+Session::ImportSummary Session::commitImport (ImportScan scan)
+{
+    auto summary = std::move (scan.summary);
+
     std::unordered_set<juce::String> filesInList;
-    filesInList.reserve (tracks.size() + candidates.size());
+    filesInList.reserve (tracks.size() + scan.files.size());
 
     for (auto& track : tracks)
         filesInList.insert (fileKey (track.file));
 
     const auto projectRate = preset.exportSettings.masterSampleRate;
 
-    for (auto& candidate : candidates)
+    for (auto& scanned : scan.files)
     {
+        const auto& candidate = scanned.candidate;
+
         if ((int) tracks.size() >= maximumTracks)
         {
             summary.messages.add ("Stopped at the limit of " + juce::String (maximumTracks) + " tracks.");
@@ -161,25 +225,29 @@ Session::ImportSummary Session::importPaths (const juce::Array<juce::File>& path
             continue;
         }
 
+        if (! scanned.read)
+        {
+            scanned.read = true;
+            if (! AudioIO::readInfo (candidate.file, scanned.info, scanned.readError) && scanned.readError.isEmpty())
+                scanned.readError = "The file could not be read.";
+        }
+
         TrackItem track;
         track.id = TrackItem::makeId();
         track.file = candidate.file;
         track.groupId = ensureGroupFor (candidate).id;
 
-        AudioFileInfo info;
-        juce::String error;
-
-        if (AudioIO::readInfo (candidate.file, info, error))
+        if (scanned.readError.isEmpty())
         {
-            track.info = info;
-            track.warnings = formatWarnings (info, projectRate);
+            track.info = scanned.info;
+            track.warnings = formatWarnings (scanned.info, projectRate);
             ++summary.imported;
         }
         else
         {
-            track.readError = error;
+            track.readError = scanned.readError;
             ++summary.unreadable;
-            summary.messages.add (track.displayFileName() + ": " + error);
+            summary.messages.add (track.displayFileName() + ": " + scanned.readError);
         }
 
         tracks.push_back (std::move (track));
@@ -195,7 +263,7 @@ Session::ImportSummary Session::importPaths (const juce::Array<juce::File>& path
 
 void Session::collectAudioFiles (const juce::File& path, const juce::File& root, bool recurse, int depth,
                                  std::vector<Candidate>& candidates, FolderSet& foldersBeingScanned,
-                                 ImportSummary& summary) const
+                                 ImportSummary& summary)
 {
     const auto candidateLimitReached = [&candidates] { return (int) candidates.size() >= maximumCandidates; };
 

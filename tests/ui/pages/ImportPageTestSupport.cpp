@@ -1,0 +1,249 @@
+#include "ImportPageTestSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace brenlow::ui::test
+{
+namespace
+{
+std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+
+    if (extension == ".aif" || extension == ".aiff")
+        return std::make_unique<juce::AiffAudioFormat>();
+    if (extension == ".flac")
+        return std::make_unique<juce::FlacAudioFormat>();
+    return std::make_unique<juce::WavAudioFormat>();
+}
+
+StemDefinition stemWith (const juce::String& name, juce::uint32 colour, std::initializer_list<const char*> keywords)
+{
+    StemDefinition stem;
+    stem.displayName = name;
+    stem.colour = colour;
+
+    for (auto* keyword : keywords)
+    {
+        KeywordRule rule;
+        rule.pattern = keyword;
+        stem.rules.push_back (rule);
+    }
+
+    return stem;
+}
+} // namespace
+
+ImportSignal toneAfterSilence (double rate, double hz, float level, double silentSeconds)
+{
+    const auto silentFrames = (juce::int64) (silentSeconds * rate);
+    return [=] (int, juce::int64 frame)
+    {
+        if (frame < silentFrames)
+            return 0.0f;
+        return level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) frame / rate);
+    };
+}
+
+void writeAudio (const juce::File& file, double seconds, const ImportSignal& signal, double rate, int channels, int bits)
+{
+    const auto frames = (int) std::llround (seconds * rate);
+    juce::AudioBuffer<float> buffer (channels, frames);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample (c, i, signal (c, i));
+
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    file.deleteFile();
+
+    auto format = formatFor (file);
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (new juce::FileOutputStream (file), rate, (unsigned int) channels, bits, {}, 0));
+    ASSERT_NE (writer, nullptr) << file.getFullPathName().toStdString();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+}
+
+void writeShortWav (const juce::File& file, double seconds, double rate)
+{
+    writeAudio (file, seconds, toneAfterSilence (rate, 440.0, 0.25f), rate, 2, 24);
+}
+
+void writeNotAudio (const juce::File& file)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithText ("this is not audio, whatever its name says"));
+}
+
+Preset importTestPreset()
+{
+    auto preset = Preset::makeBuiltInDefault();
+    preset.id = "import-test";
+    preset.name = "Import test";
+    preset.schema.add (stemWith ("Drums", 0xffd9825b, { "kick", "snare" }));
+    preset.schema.add (stemWith ("Strings", 0xff7fb2d9, { "violin", "cello" }));
+    preset.schema.add (stemWith ("Bass", 0xff8fbf6b, { "bass" }));
+    preset.schema.add (stemWith ("Keys", 0xffc58fd9, { "piano" }));
+    return preset;
+}
+
+//==============================================================================
+ImportPageFixture::ImportPageFixture()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    state = std::make_unique<AppState>();
+    state->session.setPreset (importTestPreset());
+}
+
+ImportPageFixture::~ImportPageFixture()
+{
+    for (int guard = 0; guard < 10 && juce::Component::getCurrentlyModalComponent() != nullptr; ++guard)
+    {
+        juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+        pump (20);
+    }
+
+    window.reset();
+    page.reset();
+    state.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void ImportPageFixture::openPage (int width, int height)
+{
+    page = std::make_unique<ImportPage> (*state);
+    window = std::make_unique<ScopedWindow> (*page, juce::Rectangle<int> (40, 40, width, height));
+}
+
+void ImportPageFixture::dropAndWait (const juce::StringArray& paths)
+{
+    page->filesDropped (paths, 100, 100);
+    ASSERT_TRUE (pumpUntil ([this] { return ! page->isImporting(); }, 20000));
+    pump (20);
+}
+
+void ImportPageFixture::importAndWait (const juce::Array<juce::File>& paths)
+{
+    page->importFiles (paths);
+    ASSERT_TRUE (pumpUntil ([this] { return ! page->isImporting(); }, 60000));
+    pump (20);
+}
+
+juce::StringArray ImportPageFixture::shownNames()
+{
+    juce::StringArray names;
+
+    for (int row = 0; row < page->getNumRows(); ++row)
+        if (const auto* track = page->trackForRow (row))
+            names.add (track->displayFileName());
+
+    return names;
+}
+
+int ImportPageFixture::rowNamed (const juce::String& fileName)
+{
+    return shownNames().indexOf (fileName);
+}
+
+const TrackItem& ImportPageFixture::trackNamed (const juce::String& fileName)
+{
+    for (const auto& track : state->session.getTracks())
+        if (track.file.getFileName() == fileName)
+            return track;
+
+    ADD_FAILURE() << "no track " << fileName.toStdString();
+    static const TrackItem none;
+    return none;
+}
+
+void ImportPageFixture::clickRow (int row, int columnId, juce::ModifierKeys modifiers)
+{
+    auto& table = page->getTable();
+    table.scrollToEnsureRowIsOnscreen (row);
+    pump (20);
+
+    auto* rowComponent = table.getComponentForRowNumber (row);
+    ASSERT_NE (rowComponent, nullptr) << "row " << row << " is not on screen";
+
+    const auto columnBounds = table.getHeader().getColumnPosition (table.getHeader().getIndexOfColumnId (columnId, true));
+    const juce::Point<int> where (columnBounds.getCentreX(), rowComponent->getHeight() / 2);
+
+    const auto down = modifiers.withFlags (modifiers.isPopupMenu() ? juce::ModifierKeys::rightButtonModifier
+                                                                    : juce::ModifierKeys::leftButtonModifier);
+    rowComponent->mouseDown (mouseAt (*rowComponent, where, false, down));
+    rowComponent->mouseUp (mouseAt (*rowComponent, where, false, down));
+    pump (20);
+}
+
+void ImportPageFixture::selectAndWaitForPreview (const juce::String& fileName)
+{
+    const auto row = rowNamed (fileName);
+    ASSERT_GE (row, 0) << fileName.toStdString();
+    clickRow (row, ImportPage::fileColumn);
+    ASSERT_EQ (page->getSelectedFile().getFileName(), fileName);
+
+    ASSERT_TRUE (pumpUntil (
+        [this]
+        {
+            return page->getWaveformView().hasEnvelope() && ! page->getWaveformView().isLoading()
+                   && ! page->getSpectrogramView().getData().isEmpty() && ! page->getSpectrogramView().isLoading();
+        },
+        20000));
+}
+
+void ImportPageFixture::typeSearch (const juce::String& text)
+{
+    auto& box = page->getSearchBox();
+    box.grabKeyboardFocus();
+
+    for (auto character : text)
+        box.keyPressed (juce::KeyPress ((int) character, {}, character));
+
+    pump (40);
+}
+
+void ImportPageFixture::clearSearch()
+{
+    page->getSearchBox().setText ({}, true);
+    pump (40);
+}
+
+//==============================================================================
+juce::AlertWindow* waitForAlertTitled (const juce::String& title)
+{
+    juce::AlertWindow* alert = nullptr;
+    pumpUntil (
+        [&]
+        {
+            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return alert != nullptr && alert->getName() == title;
+        },
+        5000);
+    return alert != nullptr && alert->getName() == title ? alert : nullptr;
+}
+
+juce::String alertMessageOf (const juce::AlertWindow& alert)
+{
+    // The window describes itself to assistive technology as "title. message".
+    return alert.getDescription().fromFirstOccurrenceOf (alert.getName() + ". ", false, false);
+}
+
+void answerAlertWith (juce::AlertWindow& alert, const juce::String& name, const juce::String& buttonText)
+{
+    if (auto* field = alert.getTextEditor ("name"))
+        field->setText (name);
+
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == buttonText)
+        {
+            button->triggerClick();
+            pump (60);
+            return;
+        }
+
+    ADD_FAILURE() << "the alert has no button " << buttonText.toStdString();
+}
+
+} // namespace brenlow::ui::test
