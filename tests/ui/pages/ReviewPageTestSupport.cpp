@@ -235,7 +235,9 @@ void ReviewPageFixture::click (juce::TreeViewItem& item, juce::ModifierKeys modi
     const juce::Point<int> where (itemComponent->getWidth() / 2, itemComponent->getHeight() / 2);
     content->mouseDown (mouseAt (*itemComponent, where, false, modifiers));
     content->mouseUp (mouseAt (*itemComponent, where, false, modifiers));
-    pump (20);
+
+    // The buttons follow the selection at the page's next tick.
+    pump (130);
 }
 
 void ReviewPageFixture::rightClick (juce::TreeViewItem& item)

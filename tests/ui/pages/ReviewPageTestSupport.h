@@ -70,7 +70,8 @@ protected:
     // The stem display name a track is assigned to; empty when unassigned.
     juce::String stemNameOf (const juce::String& fileName) const;
 
-    // Clicks an item as the user does; the row is scrolled into view first.
+    // Clicks an item as the user does (the row is scrolled into view first)
+    // and lets the page's buttons catch up.
     void click (juce::TreeViewItem& item, juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier);
     void rightClick (juce::TreeViewItem& item);
 
