@@ -79,8 +79,7 @@ Preset makeReviewPreset (const Preset& base)
 
     const auto mixId = preset.schema.addSubmix ("No Brass");
     for (auto& stem : preset.schema.stems)
-        if (stem.displayName != "Brass")
-            preset.schema.setSubmixMembership (mixId, stem.id, true);
+        preset.schema.setSubmixMembership (mixId, stem.id, stem.displayName != "Brass");
 
     return preset;
 }
