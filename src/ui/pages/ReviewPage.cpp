@@ -270,12 +270,19 @@ void ReviewPage::rebuildTree()
 
     rebuildCueBox();
     rebuildMixTargetBox();
+    meteredTracksStale = true;   // the cue or mix may have changed with the boxes
 
     const auto state = tree.getOpennessState (true);
     rootNode->clearSubItems();
 
     const auto& tracks = appState.session.getTracks();
     const auto& schema = appState.session.getPreset().schema;
+
+    rowPositions.clear();
+    rowPositions.reserve (tracks.size());
+
+    for (size_t i = 0; i < tracks.size(); ++i)
+        rowPositions.emplace (tracks[i].id, i);
 
     // Each heading is filled before it joins the tree, so the tree lays
     // itself out once per heading rather than once per track.
@@ -383,6 +390,7 @@ void ReviewPage::cueBoxChanged()
     const auto groups = appState.session.getGroups();
     const int index = cueBox.getSelectedId() - 2;
     selectedCueId = juce::isPositiveAndBelow (index, (int) groups.size()) ? groups[(size_t) index].id : juce::String();
+    meteredTracksStale = true;
 
     appState.preview.stop();
     rebuildTree();
@@ -425,6 +433,7 @@ void ReviewPage::mixTargetBoxChanged()
     const auto& mixes = appState.session.getPreset().schema.submixes;
     const int index = mixTargetBox.getSelectedId() - 2;
     mixTargetId = juce::isPositiveAndBelow (index, (int) mixes.size()) ? mixes[(size_t) index].id : juce::String();
+    meteredTracksStale = true;
     appState.preview.stop();
     refreshButtons();
 }
@@ -929,6 +938,23 @@ void ReviewPage::waveformClicked (double proportion)
     auditionSelection (proportion);
 }
 
+void ReviewPage::sessionChanged()
+{
+    treeDirty = true;
+    meteredTracksStale = true;
+}
+
+const TrackItem* ReviewPage::trackForRow (const juce::String& trackId) const
+{
+    const auto& tracks = appState.session.getTracks();
+    const auto found = rowPositions.find (trackId);
+
+    if (found != rowPositions.end() && found->second < tracks.size() && tracks[found->second].id == trackId)
+        return &tracks[found->second];
+
+    return appState.session.findTrack (trackId);
+}
+
 void ReviewPage::waveformsReady()
 {
     refreshTransport();
@@ -937,42 +963,52 @@ void ReviewPage::waveformsReady()
 //==============================================================================
 StemMeters::Targets ReviewPage::meterTargetsFor (const juce::String& key, double positionSeconds)
 {
+    if (key != meteredKey || meteredTracksStale)
+    {
+        meteredKey = key;
+        meteredTracksStale = false;
+        meteredTracks.clear();
+        const auto& tracks = appState.session.getTracks();
+
+        if (key.startsWith ("track:"))
+        {
+            // One pass over the tracks, however many ids the key joins.
+            std::unordered_set<juce::String> ids;
+
+            for (const auto& id : juce::StringArray::fromTokens (key.fromFirstOccurrenceOf ("track:", false, false), "+", {}))
+                ids.insert (id);
+
+            for (const auto& track : tracks)
+                if (ids.count (track.id) != 0)
+                    meteredTracks.push_back ({ track.stemId, track.file, nullptr });
+        }
+        else if (key.startsWith ("mix:"))
+        {
+            std::unordered_set<juce::String> paths;
+
+            for (const auto& file : filesForMixTarget())
+                paths.insert (file.getFullPathName());
+
+            for (const auto& track : tracks)
+                if (paths.count (track.file.getFullPathName()) != 0)
+                    meteredTracks.push_back ({ track.stemId, track.file, nullptr });
+        }
+    }
+
     StemMeters::Targets targets;
-    const auto& session = appState.session;
-    std::vector<const TrackItem*> played;
 
-    if (key.startsWith ("track:"))
+    for (auto& metered : meteredTracks)
     {
-        // One pass over the tracks, however many ids the key joins.
-        std::unordered_set<juce::String> ids;
+        // A missing envelope is asked for (and so queued) again each frame.
+        if (metered.envelope == nullptr)
+            metered.envelope = appState.waveforms.get (metered.file);
 
-        for (const auto& id : juce::StringArray::fromTokens (key.fromFirstOccurrenceOf ("track:", false, false), "+", {}))
-            ids.insert (id);
-
-        for (const auto& track : session.getTracks())
-            if (ids.count (track.id) != 0)
-                played.push_back (&track);
-    }
-    else if (key.startsWith ("mix:"))
-    {
-        std::unordered_set<juce::String> paths;
-
-        for (const auto& file : filesForMixTarget())
-            paths.insert (file.getFullPathName());
-
-        for (const auto& track : session.getTracks())
-            if (paths.count (track.file.getFullPathName()) != 0)
-                played.push_back (&track);
-    }
-
-    for (const auto* track : played)
-    {
-        const auto envelope = appState.waveforms.get (track->file);
+        const auto* envelope = metered.envelope.get();
 
         if (envelope == nullptr || envelope->isEmpty() || envelope->durationSeconds <= 0.0)
             continue;
 
-        StemMeters::raiseTarget (targets, track->stemId, StemMeters::levelAt (*envelope, positionSeconds));
+        StemMeters::raiseTarget (targets, metered.stemId, StemMeters::levelAt (*envelope, positionSeconds));
     }
 
     return targets;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace brenlow::ui
@@ -76,6 +77,9 @@ public:
     // One step of the meters; run at 60 Hz while the audition plays.
     void updateStemLevels();
 
+    // The meters the stem headings draw (fed by updateStemLevels).
+    StemMeters& getMeters() noexcept { return meters; }
+
     juce::TreeView& getTree() noexcept { return tree; }
 
     void paint (juce::Graphics&) override;
@@ -124,9 +128,14 @@ private:
     // The tracks "Mix" plays, in session order.
     std::vector<const TrackItem*> tracksForMixTarget() const;
 
-    void sessionTracksChanged() override { treeDirty = true; }
-    void sessionAssignmentsChanged() override { treeDirty = true; }
-    void sessionPresetChanged() override { treeDirty = true; }
+    // The track a row shows, found through the position noted at the last
+    // rebuild when it still holds that track; null when it is gone.
+    const TrackItem* trackForRow (const juce::String& trackId) const;
+
+    void sessionChanged();
+    void sessionTracksChanged() override { sessionChanged(); }
+    void sessionAssignmentsChanged() override { sessionChanged(); }
+    void sessionPresetChanged() override { sessionChanged(); }
     void waveformsReady() override;
     void timerCallback() override;
 
@@ -154,6 +163,21 @@ private:
 
     StemMeters meters;
     MeterTimer meterTimer { *this };
+
+    // The played tracks of the meters' key, kept while the key and the
+    // session stay the same, with their envelopes once the cache has them.
+    struct MeteredTrack
+    {
+        juce::String stemId;
+        juce::File file;
+        std::shared_ptr<const WaveformEnvelope> envelope;
+    };
+    juce::String meteredKey;
+    std::vector<MeteredTrack> meteredTracks;
+    bool meteredTracksStale = true;
+
+    std::unordered_map<juce::String, size_t> rowPositions;   // track id -> session position at the last rebuild
+
     WaveformEnvelope shownEnvelope;
     juce::String shownWindowTag;
     juce::File shownFile;

@@ -185,7 +185,7 @@ ReviewPage::TrackNode::TrackNode (ReviewPage& owner, juce::String id)
 
 void ReviewPage::TrackNode::paintItem (juce::Graphics& g, int width, int height)
 {
-    const auto* track = page.appState.session.findTrack (trackId);
+    const auto* track = page.trackForRow (trackId);
 
     if (track == nullptr)
         return;
@@ -255,7 +255,7 @@ void ReviewPage::TrackNode::itemSelectionChanged (bool)
 
 juce::String ReviewPage::TrackNode::getTooltip()
 {
-    if (const auto* track = page.appState.session.findTrack (trackId))
+    if (const auto* track = page.trackForRow (trackId))
         return track->file.getFullPathName() + "\n" + track->reason;
 
     return {};
