@@ -12,6 +12,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace brenlow::ui
 {
@@ -134,6 +135,7 @@ ReviewPage::ReviewPage (AppState& state)
 
 ReviewPage::~ReviewPage()
 {
+    cancelPendingUpdate();
     stopTimer();
     meterTimer.stopTimer();
     appState.session.removeListener (this);
@@ -813,9 +815,18 @@ void ReviewPage::toggleAudition (const juce::Array<juce::File>& files, const juc
 //==============================================================================
 void ReviewPage::selectionChanged()
 {
+    if (! rebuilding)
+        selectionChangedByUser = true;
+
+    triggerAsyncUpdate();
+}
+
+void ReviewPage::handleAsyncUpdate()
+{
     auto& engine = appState.preview;
 
-    if (engine.getCurrentKey().startsWith ("track:") && ! rebuilding && ! engine.isActive (currentTrackKey()))
+    if (std::exchange (selectionChangedByUser, false) && engine.getCurrentKey().startsWith ("track:")
+        && ! engine.isActive (currentTrackKey()))
         engine.stop();
 
     showSelectedTrackWaveform();

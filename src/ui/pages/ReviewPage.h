@@ -29,7 +29,8 @@ class ReviewPage : public juce::Component,
                    public juce::DragAndDropContainer,
                    private Session::Listener,
                    private WaveformCache::Listener,
-                   private juce::Timer
+                   private juce::Timer,
+                   private juce::AsyncUpdater
 {
 public:
     explicit ReviewPage (AppState& state);
@@ -138,6 +139,7 @@ private:
     void sessionPresetChanged() override { sessionChanged(); }
     void waveformsReady() override;
     void timerCallback() override;
+    void handleAsyncUpdate() override;
 
     AppState& appState;
 
@@ -187,6 +189,11 @@ private:
     bool cueChosenByUser = false;
     bool treeDirty = false;
     bool rebuilding = false;
+
+    // A selection that changes item by item (a shift-click over many rows)
+    // is acted on once, after the last item: whether the user changed it
+    // (a rebuild restoring it never stops a track audition).
+    bool selectionChangedByUser = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReviewPage)
 };

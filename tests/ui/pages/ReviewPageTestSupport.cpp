@@ -54,9 +54,17 @@ void writeToneWav (const juce::File& file, double seconds, float amplitude)
     const auto frames = (int) (seconds * rate);
     juce::AudioBuffer<float> buffer (2, frames);
 
+    // The tone swells from a third of the amplitude to all of it at the
+    // middle and back, so its waveform has a shape to look at.
     for (int i = 0; i < frames; ++i)
+    {
+        const double t = (double) i / frames;
+        const double swell = 0.35 + 0.65 * std::sin (juce::MathConstants<double>::pi * t);
+        const auto sample = (float) (amplitude * swell * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+
         for (int channel = 0; channel < 2; ++channel)
-            buffer.setSample (channel, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+            buffer.setSample (channel, i, sample);
+    }
 
     file.getParentDirectory().createDirectory();
     file.deleteFile();

@@ -14,7 +14,8 @@
 namespace brenlow::ui::test
 {
 
-// A stereo WAV of a 440 Hz tone at the amplitude (0.5 peaks at -6 dBFS).
+// A stereo WAV of a 440 Hz tone swelling to the amplitude at its middle
+// (0.5 peaks at -6 dBFS there).
 void writeToneWav (const juce::File& file, double seconds = 1.0, float amplitude = 0.5f);
 
 // Four stems with plain keyword rules (Strings, Brass, Percussion, Synth)
