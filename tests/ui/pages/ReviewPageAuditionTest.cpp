@@ -1,6 +1,11 @@
 #include "ReviewPageTestSupport.h"
 
 #include "ui/widgets/TransportButton.h"
+#include "ui/widgets/WaveformView.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
 
 namespace brenlow::ui::test
 {
@@ -138,6 +143,42 @@ TEST_F (ReviewPageAuditionWithOutput, TheMixPlaysTheChosenCueAndChangingTheCueSt
 
     comboBox ("cueBox").setSelectedId (3, juce::sendNotificationSync);
     EXPECT_FALSE (state->preview.isActive (key));
+}
+
+TEST_F (ReviewPageAuditionWithOutput, AClickOnTheWaveformPlaysFromThatPointOfTheTrack)
+{
+    // A ten-minute track, written small: 8 kHz mono 16-bit.
+    const auto file = media.child ("Long/Violin Long.wav");
+    {
+        file.getParentDirectory().createDirectory();
+        constexpr int rate = 8000;
+        juce::AudioBuffer<float> buffer (1, rate * 600);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.25f * (float) std::sin (0.3 * i));
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    state->session.importPaths ({ file.getParentDirectory() }, false);
+    comboBox ("cueBox").setSelectedId (1, juce::sendNotificationSync);
+    tick();
+
+    click (*row ("Violin Long.wav"));
+    auto* waveform = dynamic_cast<WaveformView*> (page->findChildWithID ("waveform"));
+    ASSERT_NE (waveform, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return waveform->hasEnvelope(); }, 10000));
+    const auto key = page->currentTrackKey();
+
+    struct Case { double proportion; double windowStart; };
+    for (const auto& c : { Case { 0.8, 480.0 }, Case { 0.3, 0.0 } })
+    {
+        state->preview.stop();
+        waveform->onSeek (c.proportion);
+        ASSERT_TRUE (pumpUntil ([&] { return state->preview.getLoadedKey() == key; }, 20000)) << c.proportion;
+        EXPECT_NEAR (state->preview.getWindow().startSeconds, c.windowStart, 0.01) << c.proportion;
+        EXPECT_GE (state->preview.getPositionSeconds(), c.proportion * 600.0 - 0.01) << c.proportion;
+    }
 }
 
 TEST_F (ReviewPageAudition, MeterTargetsAreTheLoudestPlayedTrackOfEachStem)

@@ -201,8 +201,16 @@ TEST_F (ReviewPageCorrections, ACorrectionSavedAsARuleMovesTheOtherTracksOnTheNe
     EXPECT_EQ (question->title, "Add this rule?");
     EXPECT_EQ (question->message, "'celeste' will be added to Synth in the preset loaded in this session.\n\n"
                                   "The preset library on disk is not changed until you save the preset on the Preset page.");
+    struct ChangeCount : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } changes;
+    state->addChangeListener (&changes);
     dialogs.answerBox (true);
     tick();
+    state->removeChangeListener (&changes);
+    EXPECT_EQ (changes.count, 1) << "the footer hears of the changed preset";
 
     const auto* synth = state->session.getPreset().schema.findById (stemIdOf ("Synth"));
     ASSERT_NE (synth, nullptr);
