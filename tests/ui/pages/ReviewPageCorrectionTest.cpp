@@ -65,6 +65,31 @@ TEST_F (ReviewPageCorrections, TheAssignMenuMovesTheSelectedTracks)
     dialogs.dismissMenu();
 }
 
+TEST_F (ReviewPageCorrections, WithoutStemsOnlyUnassignedIsListedAndTheMenuHasNoPlaceholder)
+{
+    openPage();
+    auto preset = state->session.getPreset();
+    preset.schema.submixes.clear();
+    preset.schema.stems.clear();
+    state->session.setPreset (preset);
+    tick();
+
+    EXPECT_EQ (page->getTree().getRootItem()->getNumSubItems(), 1);
+    EXPECT_EQ (listedUnder ({}), "Celeste.wav, Horn Pad.wav, Shaker.wav, Trumpet.wav, Violin Drum.wav, Violins.wav");
+
+    click (*row ("Shaker.wav"));
+    button ("Assign to...").triggerClick();
+    auto* menu = dialogs.waitForMenu();
+    ASSERT_NE (menu, nullptr);
+    const auto texts = DialogRecorder::itemTexts (menu->menu);
+    EXPECT_EQ (texts[0], "1 track(s) selected");
+    EXPECT_EQ (texts[1], "Unassigned");
+    EXPECT_FALSE (texts.joinIntoString ("|").contains ("This preset has no stems"));
+    EXPECT_TRUE (texts.contains ("New stem"));
+    EXPECT_EQ (texts[texts.size() - 1], "Sort stems alphabetically");
+    dialogs.dismissMenu();
+}
+
 TEST_F (ReviewPageCorrections, SortingTheStemsAlphabeticallyKeepsTheirNumbers)
 {
     openPage();
