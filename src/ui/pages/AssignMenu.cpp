@@ -4,7 +4,6 @@
 #include "ui/TrackRename.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace brenlow::ui::assignMenu
 {
@@ -14,25 +13,42 @@ juce::String itemTextFor (const StemDefinition& stem)
     return juce::String (stem.index).paddedLeft ('0', 2) + "  " + stem.displayName;
 }
 
+juce::Array<int> stemPositionsInMenuOrder (const StemSchema& schema, bool alphabetical)
+{
+    juce::Array<int> positions;
+
+    for (int i = 0; i < (int) schema.stems.size(); ++i)
+        positions.add (i);
+
+    if (alphabetical)
+        std::sort (positions.begin(), positions.end(), [&schema] (int a, int b)
+        {
+            return schema.stems[(size_t) a].displayName.compareIgnoreCase (schema.stems[(size_t) b].displayName) < 0;
+        });
+
+    return positions;
+}
+
+int stemPositionFor (int itemId)
+{
+    if (itemId >= firstStemId && itemId < sortAlphabeticallyId && itemId < stemQuickAdd::newStemId)
+        return itemId - firstStemId;
+
+    return -1;
+}
+
 juce::PopupMenu build (AppState& appState, int selectedCount, bool placeholderWhenNoStems)
 {
-    const auto& stems = appState.session.getPreset().schema.stems;
+    const auto& schema = appState.session.getPreset().schema;
+    const auto& stems = schema.stems;
 
     juce::PopupMenu menu;
     menu.addSectionHeader (juce::String (selectedCount) + " track(s) selected");
     menu.addItem (unassignedId, "Unassigned");
     menu.addSeparator();
 
-    // Positions in schema order, or by name; the ids stay the positions.
-    std::vector<int> order ((size_t) stems.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = (int) i;
-
-    if (appState.alphabeticalStems())
-        std::sort (order.begin(), order.end(), [&stems] (int a, int b)
-                   { return stems[(size_t) a].displayName.compareIgnoreCase (stems[(size_t) b].displayName) < 0; });
-
-    for (const auto position : order)
+    // The ids stay the schema positions, whatever the order shown.
+    for (const auto position : stemPositionsInMenuOrder (schema, appState.alphabeticalStems()))
         menu.addItem (firstStemId + position, itemTextFor (stems[(size_t) position]));
 
     if (stems.empty() && placeholderWhenNoStems)
@@ -72,10 +88,10 @@ void handleResult (int result, AppState& appState, juce::Component* parent, cons
         return;
     }
 
-    const auto position = result - firstStemId;
+    const auto position = stemPositionFor (result);
     const auto& stems = appState.session.getPreset().schema.stems;
 
-    if (position >= 0 && position < (int) stems.size())
+    if (juce::isPositiveAndBelow (position, (int) stems.size()))
     {
         const auto stemId = stems[(size_t) position].id;
         appState.session.assignTracks (trackIds, stemId, false);

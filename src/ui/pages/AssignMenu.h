@@ -18,6 +18,14 @@ constexpr int noStemsId = -1;             // the disabled placeholder
 constexpr int sortAlphabeticallyId = 100000;
 constexpr int renameFileId = 100001;
 
+// Stem positions of the schema in menu order: schema order, or by display
+// name ignoring case when the alphabetical setting is on.
+juce::Array<int> stemPositionsInMenuOrder (const StemSchema& schema, bool alphabetical);
+
+// The schema position a stem item's id stands for, or -1 when the id names
+// no stem item (the stem may still be gone by the time the result arrives).
+int stemPositionFor (int itemId);
+
 // The menu for this many selected tracks. Without stems the disabled
 // "This preset has no stems" stands in for them when asked to.
 juce::PopupMenu build (AppState& appState, int selectedCount, bool placeholderWhenNoStems);

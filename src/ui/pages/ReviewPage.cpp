@@ -7,7 +7,7 @@
 #include "ui/Palette.h"
 #include "ui/StemQuickAdd.h"
 #include "ui/TrackRename.h"
-#include "ui/pages/ReviewAssignMenu.h"
+#include "ui/pages/AssignMenu.h"
 #include "ui/pages/ReviewTreeItems.h"
 
 #include <unordered_map>
@@ -538,7 +538,7 @@ void ReviewPage::buildAssignMenu (bool atPointer)
 
     juce::Component::SafePointer<ReviewPage> safeThis (this);
 
-    dialogs::showMenu (makeAssignMenu (appState, ids.size(), false), options, [safeThis, ids] (int result)
+    dialogs::showMenu (assignMenu::build (appState, ids.size(), false), options, [safeThis, ids] (int result)
     {
         if (safeThis == nullptr || result <= 0)
             return;
