@@ -70,6 +70,10 @@ public:
         void paint (juce::Graphics&) override;
     };
 
+    // The dialog's size, in the interface's units, at every interface size.
+    static constexpr int width = 860;
+    static constexpr int height = 450;
+
     SettingsDialog (int scalePercent, PaletteChoice choice, Callbacks callbacks);
     ~SettingsDialog() override;
 
@@ -80,6 +84,7 @@ public:
     juce::ComboBox& getPaletteBox() noexcept { return paletteBox; }
     juce::TextButton& getResetButton() noexcept { return resetButton; }
     juce::Viewport& getViewport() noexcept { return viewport; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     const std::vector<std::unique_ptr<PaletteRow>>& getRows() const noexcept { return rows; }
 
     void paint (juce::Graphics&) override;
@@ -100,6 +105,9 @@ private:
     juce::Viewport viewport;
     RowHolder rowHolder;
     std::vector<std::unique_ptr<PaletteRow>> rows;
+
+    // The main window's tooltips serve only that window.
+    juce::TooltipWindow tooltipWindow { this, 600 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsDialog)
 };
