@@ -54,6 +54,10 @@ PaletteRow::~PaletteRow()
 
 void PaletteRow::openColourPicker()
 {
+    // Dimmed rows (palettes other than Custom) take no clicks.
+    if (! isEnabled())
+        return;
+
     auto picker = std::make_unique<juce::ColourSelector> (juce::ColourSelector::showColourAtTop
                                                               | juce::ColourSelector::showSliders
                                                               | juce::ColourSelector::showColourspace,
@@ -76,9 +80,7 @@ void PaletteRow::openColourPicker()
 
 void PaletteRow::mouseUp (const juce::MouseEvent&)
 {
-    // Dimmed rows (palettes other than Custom) take no clicks.
-    if (isEnabled())
-        openColourPicker();
+    openColourPicker();
 }
 
 void PaletteRow::paint (juce::Graphics& g)

@@ -32,7 +32,8 @@ public:
 
     const PaletteRoleInfo& getRole() const noexcept { return role; }
 
-    // Opens the colour picker for the role (what a click does).
+    // Opens the colour picker for the role (what a click does); a disabled
+    // row opens none.
     void openColourPicker();
 
     // The picker this row opened, while it is open.
@@ -84,7 +85,6 @@ public:
     juce::ComboBox& getPaletteBox() noexcept { return paletteBox; }
     juce::TextButton& getResetButton() noexcept { return resetButton; }
     juce::Viewport& getViewport() noexcept { return viewport; }
-    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     const std::vector<std::unique_ptr<PaletteRow>>& getRows() const noexcept { return rows; }
 
     void paint (juce::Graphics&) override;

@@ -1,3 +1,4 @@
+#include "DisplaySupport.h"
 #include "LookTestSupport.h"
 
 #include "support/TestSupport.h"
@@ -60,6 +61,8 @@ protected:
                                 juce::Time::currentTimeMillis());
     }
 
+    void dragInThePicker();
+
     static void click (juce::Component& component)
     {
         const auto centre = component.getLocalBounds().getCentre();
@@ -90,6 +93,8 @@ TEST_F (SettingsDialogUseTest, DimmedRowsTakeNoClicks)
             click (*row);
             EXPECT_EQ (row->getOpenColourPicker(), nullptr);
             EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), dialogWindow);
+            row->openColourPicker();
+            EXPECT_EQ (row->getOpenColourPicker(), nullptr);
         }
         EXPECT_EQ (currentPalette(), before);
 
@@ -106,7 +111,7 @@ TEST_F (SettingsDialogUseTest, DimmedRowsTakeNoClicks)
 
 // The interface recolours with every change while the user drags in the
 // picker, and the picker stays open until the user closes it.
-TEST_F (SettingsDialogUseTest, PickerStaysOpenWhileTheUserDrags)
+void SettingsDialogUseTest::dragInThePicker()
 {
     auto& dialog = open (PaletteChoice::custom);
     auto& row = *dialog.getRows()[11];
@@ -144,6 +149,17 @@ TEST_F (SettingsDialogUseTest, PickerStaysOpenWhileTheUserDrags)
 
     EXPECT_GE (seen.size(), 10) << "the interface did not follow the drag";
     EXPECT_EQ (row.getOpenColourPicker(), picker);
+}
+
+TEST_F (SettingsDialogUseTest, PickerStaysOpenWhileTheUserDrags)
+{
+    dragInThePicker();
+}
+
+TEST_F (SettingsDialogUseTest, PickerStaysOpenWhileTheUserDragsUnderAWindowManager)
+{
+    CORVANE_START_WINDOW_MANAGER (manager);
+    dragInThePicker();
 }
 
 TEST_F (SettingsDialogUseTest, SizeBoxShowsItsTooltip)
