@@ -42,10 +42,21 @@ TEST_P (WindowStartTest, OpensAtItsSizeCentredEveryTime)
         ASSERT_TRUE (recorder.isRecording());
 
         openWindow();
-        pump (150);
-
         auto* peer = window->getPeer();
         ASSERT_NE (peer, nullptr);
+
+        // Under a manager, until it has framed the window.
+        if (withWindowManager())
+        {
+            ASSERT_TRUE (pumpUntil (
+                [peer]
+                {
+                    const auto frame = peer->getFrameSizeIfPresent();
+                    return frame && frame->getTop() > 0;
+                },
+                10000));
+        }
+        pump (150);
         for (const auto& geometry : recorder.geometriesOf (peer->getNativeHandle()))
             EXPECT_EQ (geometry, centred) << "the display showed the window at " << geometry.toString();
 
