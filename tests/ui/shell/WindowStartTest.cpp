@@ -46,13 +46,14 @@ TEST_P (WindowStartTest, OpensAtItsSizeCentredEveryTime)
         ASSERT_NE (peer, nullptr);
 
         // Under a manager, until it has framed the window.
+        std::optional<juce::BorderSize<int>> frame;
         if (withWindowManager())
         {
             ASSERT_TRUE (pumpUntil (
-                [peer]
+                [&]
                 {
-                    const auto frame = peer->getFrameSizeIfPresent();
-                    return frame && frame->getTop() > 0;
+                    frame = test::frameOf (peer->getNativeHandle());
+                    return frame.has_value();
                 },
                 10000));
         }
@@ -67,11 +68,10 @@ TEST_P (WindowStartTest, OpensAtItsSizeCentredEveryTime)
 
         // A window manager puts its frame where the window asked to be, so
         // the window itself sits lower by the frame's title bar.
-        const auto frameSize = peer->getFrameSizeIfPresent();
-        const auto frame = frameSize ? *frameSize : juce::BorderSize<int>();
+        const auto border = frame.value_or (juce::BorderSize<int>());
         const auto centre = window->getScreenBounds().getCentre();
-        EXPECT_NEAR (centre.x, userArea.getCentreX(), 1 + frame.getLeftAndRight());
-        EXPECT_NEAR (centre.y, userArea.getCentreY(), 1 + frame.getTopAndBottom());
+        EXPECT_NEAR (centre.x, userArea.getCentreX(), 1 + border.getLeftAndRight());
+        EXPECT_NEAR (centre.y, userArea.getCentreY(), 1 + border.getTopAndBottom());
 
         window.reset();
         pump (30);

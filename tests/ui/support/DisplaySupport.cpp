@@ -130,6 +130,46 @@ bool isWindowManagerRunning()
     return announced;
 }
 
+std::optional<juce::BorderSize<int>> frameOf (void* nativeWindow)
+{
+    X11 x;
+    if (! x.complete)
+        return {};
+
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    const auto previousHandler = x.setErrorHandler (ignoreErrors);
+    std::optional<juce::BorderSize<int>> frame;
+
+    if (const auto extents = x.internAtom (display, "_NET_FRAME_EXTENTS", True); extents != None)
+    {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (x.getProperty (display, (::Window) (juce::pointer_sized_uint) nativeWindow, extents, 0, 4, False,
+                           6 /* XA_CARDINAL */, &actualType, &format, &items, &remaining, &data)
+                == Success
+            && data != nullptr && format == 32 && items == 4)
+        {
+            // Left, right, top, bottom, each stored as a long.
+            const auto* sizes = reinterpret_cast<const long*> (data);
+            frame = juce::BorderSize<int> ((int) sizes[2], (int) sizes[0], (int) sizes[3], (int) sizes[1]);
+        }
+
+        if (data != nullptr)
+            x.freeData (data);
+    }
+
+    x.sync (display, False);
+    x.setErrorHandler (previousHandler);
+    x.closeDisplay (display);
+    return frame;
+}
+
 bool askWindowManagerToActivate (void* nativeWindow)
 {
     X11 x;
@@ -178,9 +218,18 @@ ScopedWindowManager::ScopedWindowManager()
         return;
     }
 
+    // openbox names itself on the display before it takes on new windows;
+    // the command it runs once it has started completely is the sign that
+    // it is ready.
+    const auto readySign = juce::File::createTempFile (".openbox-ready");
+    readySign.deleteFile();
+    const auto touch = juce::File ("/usr/bin/touch").existsAsFile() ? juce::String ("/usr/bin/touch") : juce::String ("touch");
+
     // Its output is not read, so it is not kept.
     openbox = std::make_unique<juce::ChildProcess>();
-    if (! openbox->start (juce::StringArray { program.getFullPathName(), "--sm-disable" }, 0))
+    if (! openbox->start (juce::StringArray { program.getFullPathName(), "--sm-disable", "--startup",
+                                              touch + " " + readySign.getFullPathName().quoted() },
+                          0))
     {
         openbox.reset();
         problem = "openbox could not be started.";
@@ -188,10 +237,12 @@ ScopedWindowManager::ScopedWindowManager()
     }
 
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (! isWindowManagerRunning() && openbox->isRunning() && juce::Time::getMillisecondCounter() < deadline)
+    while (! (readySign.existsAsFile() && isWindowManagerRunning()) && openbox->isRunning()
+           && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (20);
 
-    running = isWindowManagerRunning();
+    running = readySign.existsAsFile() && isWindowManagerRunning();
+    readySign.deleteFile();
     if (! running)
         problem = openbox->isRunning() ? "openbox did not take over the display within 10 seconds."
                                        : "openbox stopped at once (exit code " + juce::String (openbox->getExitCode()) + ").";

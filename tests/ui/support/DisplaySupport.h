@@ -4,6 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace brenlow::ui::test
@@ -36,6 +37,10 @@ private:
 
 // True when a window manager has announced itself on the display.
 bool isWindowManagerRunning();
+
+// The frame a window manager put around the window (a native window
+// handle), as it announces it; nothing while the window has none.
+std::optional<juce::BorderSize<int>> frameOf (void* nativeWindow);
 
 // Asks the window manager to activate the window (a native window handle)
 // as a task bar does when the user picks it; false when the request could
