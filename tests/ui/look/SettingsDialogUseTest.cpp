@@ -45,6 +45,15 @@ protected:
         EXPECT_NE (dialogWindow, nullptr);
         pumpUntil ([this] { return dialogWindow->isShowing(); });
         pump (100);
+
+        // The user works in the dialog, so it has the keyboard focus (a
+        // picker closes itself when the program is not in the foreground).
+        if (test::isWindowManagerRunning())
+            test::askWindowManagerToActivate (dialogWindow->getPeer()->getNativeHandle());
+        else
+            dialogWindow->toFront (true);
+        EXPECT_TRUE (pumpUntil ([this] { return dialogWindow->getPeer()->isFocused() && juce::Process::isForegroundProcess(); }, 5000));
+
         return *dynamic_cast<SettingsDialog*> (dialogWindow->getContentComponent());
     }
 
@@ -117,9 +126,10 @@ void SettingsDialogUseTest::dragInThePicker()
     auto& row = *dialog.getRows()[11];
     ASSERT_STREQ (row.getRole().key, "good");
     click (row);
-    auto* picker = row.getOpenColourPicker();
-    ASSERT_NE (picker, nullptr);
+    ASSERT_NE (row.getOpenColourPicker(), nullptr);
     pump (200);
+    auto* picker = row.getOpenColourPicker();
+    ASSERT_NE (picker, nullptr) << "the picker closed before the drag";
 
     // The colour field is the picker's largest part.
     juce::Component* field = nullptr;
@@ -165,8 +175,6 @@ TEST_F (SettingsDialogUseTest, PickerStaysOpenWhileTheUserDragsUnderAWindowManag
 TEST_F (SettingsDialogUseTest, SizeBoxShowsItsTooltip)
 {
     auto& dialog = open (PaletteChoice::defaultColours);
-    dialogWindow->toFront (true);
-    pump (100);
 
     auto& sizeBox = dialog.getSizeBox();
     mouse (sizeBox, { 20, 10 }, false);
