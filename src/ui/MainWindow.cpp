@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "ui/Palette.h"
+#include "ui/ThemeSettings.h"
 
 namespace brenlow::ui
 {
@@ -14,8 +15,12 @@ void quitApplication()
 } // namespace
 
 MainWindow::MainWindow()
-    : DocumentWindow ("Corvane", detail::activePalette.windowBackground, juce::DocumentWindow::allButtons, true)
+    : DocumentWindow ("Corvane", detail::activePalette.windowBackground, juce::DocumentWindow::allButtons, false)
 {
+    // The window is built completely before it goes on the desktop. Put
+    // there first, it would tell the display each intermediate size and
+    // place (the framework's 128 x 128, the resize minimum in the corner),
+    // and a late answer about one of those can win over the final bounds.
     setUsingNativeTitleBar (true);
     setResizable (true, false);
     setResizeLimits (1100, 720, 8000, 6000);
@@ -24,7 +29,9 @@ MainWindow::MainWindow()
     mainComponent = content;
     setContentOwned (content, true);
 
+    setBounds (windowBoundsOnDisplay (*this, getBounds()));
     centreWithSize (getWidth(), getHeight());
+    addToDesktop();
     setVisible (true);
 
     // The window would otherwise keep the focus itself, and the shortcuts of
@@ -33,6 +40,21 @@ MainWindow::MainWindow()
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    // A key reaches the window without passing the main component when the
+    // focus sits on the window itself (where activation by a window manager
+    // puts it) or nowhere; the shortcuts hold then too.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto passedMain = focused != nullptr && mainComponent != nullptr
+                            && (focused == mainComponent.getComponent() || mainComponent->isParentOf (focused));
+
+    if (mainComponent != nullptr && ! passedMain && mainComponent->keyPressed (key))
+        return true;
+
+    return DocumentWindow::keyPressed (key);
+}
 
 void MainWindow::closeButtonPressed()
 {

@@ -10,7 +10,7 @@ namespace brenlow::ui
 // The one document window: native title bar, resizable from 1100 x 720 to
 // 8000 x 6000, owning the main component. Its close button goes through the
 // main component's close request, so a running render is not cut off
-// without asking.
+// without asking; the main component's keys work whenever it is active.
 class MainWindow : public juce::DocumentWindow
 {
 public:
@@ -18,6 +18,10 @@ public:
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+
+    // Hands the main component's shortcuts the keys that did not pass it on
+    // their way up (the focus on the window itself, or on nothing).
+    bool keyPressed (const juce::KeyPress&) override;
 
     MainComponent* getMainComponent() const noexcept { return mainComponent.getComponent(); }
 

@@ -34,6 +34,9 @@ PaletteRow::PaletteRow (const PaletteRoleInfo& roleInfo) : role (roleInfo)
 {
     setInterceptsMouseClicks (true, true);
     listener.onColourChanged = [this] (juce::ColourSelector& changed) {
+        // Only the custom palette's rows take colours.
+        if (! isEnabled())
+            return;
         auto palette = currentPalette();
         palette.*role.member = changed.getCurrentColour();
         applyPalette (palette);
@@ -51,6 +54,10 @@ PaletteRow::~PaletteRow()
 
 void PaletteRow::openColourPicker()
 {
+    // Dimmed rows (palettes other than Custom) take no clicks.
+    if (! isEnabled())
+        return;
+
     auto picker = std::make_unique<juce::ColourSelector> (juce::ColourSelector::showColourAtTop
                                                               | juce::ColourSelector::showSliders
                                                               | juce::ColourSelector::showColourspace,
@@ -60,7 +67,15 @@ void PaletteRow::openColourPicker()
     picker->addChangeListener (&listener);
     selector = picker.get();
 
-    juce::CallOutBox::launchAsynchronously (std::move (picker), getScreenBounds(), nullptr);
+    // Inside the row's window when it has one: a box of its own on the
+    // desktop is a temporary window, which the framework closes whenever a
+    // framed window reports a new geometry (as it does while the interface
+    // recolours during a drag).
+    auto* window = getTopLevelComponent();
+    if (window != nullptr && window != this && window->isOnDesktop())
+        juce::CallOutBox::launchAsynchronously (std::move (picker), window->getLocalArea (this, getLocalBounds()), window);
+    else
+        juce::CallOutBox::launchAsynchronously (std::move (picker), getScreenBounds(), nullptr);
 }
 
 void PaletteRow::mouseUp (const juce::MouseEvent&)
@@ -136,7 +151,7 @@ SettingsDialog::SettingsDialog (int scalePercent, PaletteChoice choice, Callback
     viewport.setScrollBarsShown (true, false);
 
     updateCustomControls();
-    setSize (860, 450);
+    setSize (width, height);
 }
 
 SettingsDialog::~SettingsDialog()

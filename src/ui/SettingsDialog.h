@@ -32,7 +32,8 @@ public:
 
     const PaletteRoleInfo& getRole() const noexcept { return role; }
 
-    // Opens the colour picker for the role (what a click does).
+    // Opens the colour picker for the role (what a click does); a disabled
+    // row opens none.
     void openColourPicker();
 
     // The picker this row opened, while it is open.
@@ -70,6 +71,10 @@ public:
         void paint (juce::Graphics&) override;
     };
 
+    // The dialog's size, in the interface's units, at every interface size.
+    static constexpr int width = 860;
+    static constexpr int height = 450;
+
     SettingsDialog (int scalePercent, PaletteChoice choice, Callbacks callbacks);
     ~SettingsDialog() override;
 
@@ -100,6 +105,9 @@ private:
     juce::Viewport viewport;
     RowHolder rowHolder;
     std::vector<std::unique_ptr<PaletteRow>> rows;
+
+    // The main window's tooltips serve only that window.
+    juce::TooltipWindow tooltipWindow { this, 600 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsDialog)
 };

@@ -2,6 +2,9 @@
 
 #include "ui/SettingsDialog.h"
 
+#include <utility>
+#include <vector>
+
 namespace brenlow::ui
 {
 namespace
@@ -51,28 +54,57 @@ Palette paletteFor (PaletteChoice choice, juce::PropertiesFile& settings)
     return defaultPalette();
 }
 
+juce::Rectangle<int> windowBoundsOnDisplay (juce::Component& window, juce::Rectangle<int> wanted)
+{
+    // The displays are measured in the same scaled units as the windows (the
+    // framework divides them by the global scale already).
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (
+        window.isOnDesktop() ? window.getScreenBounds() : wanted);
+    if (display == nullptr)
+        return wanted;
+
+    auto width = wanted.getWidth();
+    auto height = wanted.getHeight();
+    if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (&window))
+        if (auto* limits = resizable->getConstrainer())
+        {
+            width = juce::jmax (width, limits->getMinimumWidth());
+            height = juce::jmax (height, limits->getMinimumHeight());
+        }
+
+    const auto area = display->userArea;
+    width = juce::jmin (width, area.getWidth());
+    height = juce::jmin (height, area.getHeight());
+    return wanted.withSize (width, height).constrainedWithin (area);
+}
+
 void applyUiScale (int percent)
 {
     auto& desktop = juce::Desktop::getInstance();
+
+    // A window keeps its size in pixels across a scale change, so in the
+    // interface's units it would shrink as the interface grows; its size
+    // before the change is what it keeps.
+    std::vector<std::pair<juce::Component::SafePointer<juce::Component>, juce::Rectangle<int>>> windows;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i))
+            windows.emplace_back (window, window->getBounds());
+
     desktop.setGlobalScaleFactor ((float) juce::jlimit (80, 120, percent) / 100.0f);
 
-    // Resizing may open or close a window, so the count is read on every step.
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    // Resizing may open or close a window, so each is checked before its turn.
+    for (auto& [window, before] : windows)
     {
-        auto* window = desktop.getComponent (i);
-        if (window == nullptr)
+        if (window == nullptr || ! window->isOnDesktop())
             continue;
 
-        const auto* display = desktop.getDisplays().getDisplayForRect (window->getScreenBounds());
-        if (display == nullptr)
-            continue;
+        if (const auto* resizable = dynamic_cast<const juce::ResizableWindow*> (window.getComponent()))
+            if (resizable->isFullScreen() || resizable->isMinimised() || resizable->isKioskMode())
+                continue;
 
-        // The displays are measured in the same scaled units as the windows
-        // (the framework divides them by the global scale already).
-        const auto availableWidth = display->userArea.getWidth();
-        const auto availableHeight = display->userArea.getHeight();
-        if (window->getWidth() > availableWidth || window->getHeight() > availableHeight)
-            window->setSize (juce::jmin (window->getWidth(), availableWidth), juce::jmin (window->getHeight(), availableHeight));
+        const auto bounds = windowBoundsOnDisplay (*window, window->getBounds().withSize (before.getWidth(), before.getHeight()));
+        if (bounds != window->getBounds())
+            window->setBounds (bounds);
     }
 }
 
@@ -113,7 +145,16 @@ juce::DialogWindow* showSettingsDialog (juce::PropertiesFile& settings, juce::Co
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;
-    return options.launchAsync();
+
+    // The window is first sized for a title bar of its own and then switches
+    // to the native one, keeping that size; the content gets its own back.
+    auto* window = options.launchAsync();
+    if (window != nullptr)
+    {
+        window->setContentComponentSize (SettingsDialog::width, SettingsDialog::height);
+        window->centreAroundComponent (&centreAround, window->getWidth(), window->getHeight());
+    }
+    return window;
 }
 
 } // namespace brenlow::ui

@@ -20,9 +20,16 @@ PaletteChoice storedPaletteChoice (juce::PropertiesFile& settings);
 // The palette of a choice; Custom reads "customPalette".
 Palette paletteFor (PaletteChoice choice, juce::PropertiesFile& settings);
 
-// Sets the interface size (clamped to 80..120 %) and shrinks every window
-// that no longer fits its display.
+// Sets the interface size (clamped to 80..120 %). Every window keeps its own
+// size in the interface's units (so it grows or shrinks on the screen with
+// the interface), limited as windowBoundsOnDisplay says.
 void applyUiScale (int percent);
+
+// The bounds a window of that wanted size and place gets on the display that
+// holds it: at least its resize minimum (for a resizable window), at most the
+// display's user area, moved only as far as needed to lie within that area.
+// The wanted bounds when no display is known.
+juce::Rectangle<int> windowBoundsOnDisplay (juce::Component& window, juce::Rectangle<int> wanted);
 
 // Applies the stored palette choice and interface size; used at start.
 void applyStoredTheme (juce::PropertiesFile& settings);

@@ -1,0 +1,324 @@
+#include "DisplaySupport.h"
+
+#include <dlfcn.h>
+
+// Only the types and constants of Xlib; its functions are looked up at run
+// time, as the framework does. Included last: it defines macros that clash
+// with names of the framework's interface classes.
+#include <X11/Xlib.h>
+
+namespace brenlow::ui::test
+{
+namespace
+{
+// The libX11 calls the helpers need.
+struct X11
+{
+    X11()
+    {
+        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+
+        load (openDisplay, "XOpenDisplay");
+        load (closeDisplay, "XCloseDisplay");
+        load (internAtom, "XInternAtom");
+        load (defaultRoot, "XDefaultRootWindow");
+        load (getProperty, "XGetWindowProperty");
+        load (freeData, "XFree");
+        load (setErrorHandler, "XSetErrorHandler");
+        load (sync, "XSync");
+        load (selectInput, "XSelectInput");
+        load (pending, "XPending");
+        load (nextEvent, "XNextEvent");
+        load (sendEvent, "XSendEvent");
+        complete = openDisplay && closeDisplay && internAtom && defaultRoot && getProperty && freeData
+                   && setErrorHandler && sync && selectInput && pending && nextEvent && sendEvent;
+    }
+
+    ~X11()
+    {
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    template <typename Function>
+    void load (Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function> (dlsym (library, name));
+    }
+
+    void* library = nullptr;
+    bool complete = false;
+    decltype (&XOpenDisplay) openDisplay = nullptr;
+    decltype (&XCloseDisplay) closeDisplay = nullptr;
+    decltype (&XInternAtom) internAtom = nullptr;
+    decltype (&XDefaultRootWindow) defaultRoot = nullptr;
+    decltype (&XGetWindowProperty) getProperty = nullptr;
+    decltype (&XFree) freeData = nullptr;
+    decltype (&XSetErrorHandler) setErrorHandler = nullptr;
+    decltype (&XSync) sync = nullptr;
+    decltype (&XSelectInput) selectInput = nullptr;
+    decltype (&XPending) pending = nullptr;
+    decltype (&XNextEvent) nextEvent = nullptr;
+    decltype (&XSendEvent) sendEvent = nullptr;
+};
+
+int ignoreErrors (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// A WINDOW-typed property of one value; 0 when absent or on an error.
+::Window windowProperty (X11& x, Display* display, ::Window window, Atom property)
+{
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    ::Window value = 0;
+    if (x.getProperty (display, window, property, 0, 1, False, 33 /* XA_WINDOW */, &actualType, &format, &items,
+                       &remaining, &data)
+            == Success
+        && data != nullptr && actualType == 33 && format == 32 && items == 1)
+        value = *reinterpret_cast<::Window*> (data);
+
+    if (data != nullptr)
+        x.freeData (data);
+    return value;
+}
+
+juce::File openboxProgram()
+{
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+    {
+        if (! juce::File::isAbsolutePath (folder))
+            continue;
+        const auto candidate = juce::File (folder).getChildFile ("openbox");
+        if (candidate.existsAsFile())
+            return candidate;
+    }
+    return {};
+}
+} // namespace
+
+bool isWindowManagerRunning()
+{
+    X11 x;
+    if (! x.complete)
+        return false;
+
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    // The window a manager names on the root may be gone with it; the
+    // default handler would end the process on that error.
+    const auto previousHandler = x.setErrorHandler (ignoreErrors);
+
+    bool announced = false;
+    if (const auto check = x.internAtom (display, "_NET_SUPPORTING_WM_CHECK", True); check != None)
+    {
+        const auto named = windowProperty (x, display, x.defaultRoot (display), check);
+        announced = named != 0 && windowProperty (x, display, named, check) == named;
+    }
+
+    x.sync (display, False);
+    x.setErrorHandler (previousHandler);
+    x.closeDisplay (display);
+    return announced;
+}
+
+std::optional<juce::BorderSize<int>> frameOf (void* nativeWindow)
+{
+    X11 x;
+    if (! x.complete)
+        return {};
+
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    const auto previousHandler = x.setErrorHandler (ignoreErrors);
+    std::optional<juce::BorderSize<int>> frame;
+
+    if (const auto extents = x.internAtom (display, "_NET_FRAME_EXTENTS", True); extents != None)
+    {
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (x.getProperty (display, (::Window) (juce::pointer_sized_uint) nativeWindow, extents, 0, 4, False,
+                           6 /* XA_CARDINAL */, &actualType, &format, &items, &remaining, &data)
+                == Success
+            && data != nullptr && format == 32 && items == 4)
+        {
+            // Left, right, top, bottom, each stored as a long.
+            const auto* sizes = reinterpret_cast<const long*> (data);
+            frame = juce::BorderSize<int> ((int) sizes[2], (int) sizes[0], (int) sizes[3], (int) sizes[1]);
+        }
+
+        if (data != nullptr)
+            x.freeData (data);
+    }
+
+    x.sync (display, False);
+    x.setErrorHandler (previousHandler);
+    x.closeDisplay (display);
+    return frame;
+}
+
+bool askWindowManagerToActivate (void* nativeWindow)
+{
+    X11 x;
+    if (! x.complete)
+        return false;
+
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    // What a task bar sends when the user picks a window (source 2: a pager,
+    // which managers obey without their focus-stealing checks).
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) (juce::pointer_sized_uint) nativeWindow;
+    event.xclient.message_type = x.internAtom (display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+
+    const auto sent = x.sendEvent (display, x.defaultRoot (display), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event)
+                      != 0;
+    x.sync (display, False);
+    x.closeDisplay (display);
+    return sent;
+}
+
+bool ScopedWindowManager::isOpenboxInstalled()
+{
+    return openboxProgram() != juce::File();
+}
+
+ScopedWindowManager::ScopedWindowManager()
+{
+    if (isWindowManagerRunning())
+    {
+        running = true;
+        return;
+    }
+
+    const auto program = openboxProgram();
+    if (program == juce::File())
+    {
+        problem = "openbox is not installed.";
+        return;
+    }
+
+    // openbox names itself on the display before it takes on new windows;
+    // the command it runs once it has started completely is the sign that
+    // it is ready.
+    const auto readySign = juce::File::createTempFile (".openbox-ready");
+    readySign.deleteFile();
+    const auto touch = juce::File ("/usr/bin/touch").existsAsFile() ? juce::String ("/usr/bin/touch") : juce::String ("touch");
+
+    // Its output is not read, so it is not kept.
+    openbox = std::make_unique<juce::ChildProcess>();
+    if (! openbox->start (juce::StringArray { program.getFullPathName(), "--sm-disable", "--startup",
+                                              touch + " " + readySign.getFullPathName().quoted() },
+                          0))
+    {
+        openbox.reset();
+        problem = "openbox could not be started.";
+        return;
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! (readySign.existsAsFile() && isWindowManagerRunning()) && openbox->isRunning()
+           && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (20);
+
+    running = readySign.existsAsFile() && isWindowManagerRunning();
+    readySign.deleteFile();
+    if (! running)
+        problem = openbox->isRunning() ? "openbox did not take over the display within 10 seconds."
+                                       : "openbox stopped at once (exit code " + juce::String (openbox->getExitCode()) + ").";
+}
+
+ScopedWindowManager::~ScopedWindowManager()
+{
+    if (openbox == nullptr)
+        return;
+
+    openbox->kill();
+    openbox->waitForProcessToFinish (5000);
+
+    // The windows it framed go back to the root; wait until the display no
+    // longer names a manager, so the next test starts bare.
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (isWindowManagerRunning() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (20);
+}
+
+struct DisplayGeometryRecorder::Connection
+{
+    X11 x;
+    Display* display = nullptr;
+};
+
+DisplayGeometryRecorder::DisplayGeometryRecorder() : connection (std::make_unique<Connection>())
+{
+    auto& x = connection->x;
+    if (! x.complete)
+        return;
+
+    connection->display = x.openDisplay (nullptr);
+    if (connection->display == nullptr)
+        return;
+
+    // Any number of clients may watch the root's children (only redirecting
+    // them is reserved to the window manager).
+    x.selectInput (connection->display, x.defaultRoot (connection->display), SubstructureNotifyMask);
+    x.sync (connection->display, False);
+}
+
+DisplayGeometryRecorder::~DisplayGeometryRecorder()
+{
+    if (connection->display != nullptr)
+        connection->x.closeDisplay (connection->display);
+}
+
+bool DisplayGeometryRecorder::isRecording() const noexcept
+{
+    return connection->display != nullptr;
+}
+
+std::vector<juce::Rectangle<int>> DisplayGeometryRecorder::geometriesOf (void* nativeWindow)
+{
+    if (connection->display != nullptr)
+    {
+        auto& x = connection->x;
+        x.sync (connection->display, False);
+        while (x.pending (connection->display) > 0)
+        {
+            XEvent event;
+            x.nextEvent (connection->display, &event);
+            if (event.type == ConfigureNotify)
+            {
+                const auto& configure = event.xconfigure;
+                seen.emplace_back (configure.window, juce::Rectangle<int> (configure.x, configure.y, configure.width, configure.height));
+            }
+        }
+    }
+
+    std::vector<juce::Rectangle<int>> geometries;
+    for (const auto& [window, geometry] : seen)
+        if (window == (unsigned long) (juce::pointer_sized_uint) nativeWindow)
+            geometries.push_back (geometry);
+    return geometries;
+}
+
+} // namespace brenlow::ui::test
