@@ -157,9 +157,12 @@ protected:
     }
 
     juce::File source (const juce::String& name) const { return folder.child ("sources/" + name); }
-    juce::File caseFolder (const juce::String& name) const { return folder.child ("out/" + name); }
+    juce::File caseFolder (const juce::String& name, const juce::String& root = "out") const
+    {
+        return folder.child (root + "/" + name);
+    }
 
-    std::vector<RenderRequest> requestsFor (const IdentityCase& identityCase) const
+    std::vector<RenderRequest> requestsFor (const IdentityCase& identityCase, const juce::String& root = "out") const
     {
         auto preset = presetWithStems ({ "Drums", "Bass", "Keys", "Vox", "FX" });
         preset.schema.stems[4].emptyPolicy = EmptyStemPolicy::exportSilence;
@@ -171,17 +174,17 @@ protected:
                                         trackFor (source ("Bass.wav"), "s2"), trackFor (source ("Pad.wav"), "s3") };
         std::vector<RenderRequest> requests;
 
-        auto first = RenderPlanner::build (preset, tracks, caseFolder (identityCase.name).getChildFile ("Cue1"), false);
+        auto first = RenderPlanner::build (preset, tracks, caseFolder (identityCase.name, root).getChildFile ("Cue1"), false);
         EXPECT_TRUE (first.ok) << first.validation.toString();
         first.request.leadingCutSeconds = identityCase.leadingCutSeconds;
         requests.push_back (first.request);
 
         if (identityCase.sharedGainBatch)
         {
-            // A quieter second cue: the bass and the keys only.
+            // A quieter second cue: the snare, the bass and the keys.
             preset.metadata.cue = "Cue2";
-            auto second = RenderPlanner::build (preset, { tracks[2], tracks[3] },
-                                                caseFolder (identityCase.name).getChildFile ("Cue2"), false);
+            auto second = RenderPlanner::build (preset, { tracks[1], tracks[2], tracks[3] },
+                                                caseFolder (identityCase.name, root).getChildFile ("Cue2"), false);
             EXPECT_TRUE (second.ok) << second.validation.toString();
             requests.push_back (second.request);
         }
@@ -270,3 +273,4 @@ TEST_F (RenderIdentity, EveryDeliveredFileHasTheRecordedSamples)
     for (const auto& [path, hash] : hashes)
         EXPECT_TRUE (recorded.count (path) > 0) << path << " was written but is not recorded.";
 }
+
