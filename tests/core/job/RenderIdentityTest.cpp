@@ -14,6 +14,7 @@
 
 #include "RenderFixtures.h"
 
+#include "core/job/CueRenderer.h"
 #include "core/job/RenderJob.h"
 #include "support/TestSupport.h"
 
@@ -274,3 +275,73 @@ TEST_F (RenderIdentity, EveryDeliveredFileHasTheRecordedSamples)
         EXPECT_TRUE (recorded.count (path) > 0) << path << " was written but is not recorded.";
 }
 
+// Holding the stems and building them again from the files deliver the same
+// samples and the same report, cue for cue and file for file.
+TEST_F (RenderIdentity, HoldingTheStemsAndBuildingThemTwiceWriteTheSameFiles)
+{
+    for (const auto& identityCase : identityCases())
+    {
+        SCOPED_TRACE (identityCase.name.toStdString());
+        auto held = requestsFor (identityCase, "held");
+        auto rebuilt = requestsFor (identityCase, "rebuilt");
+
+        for (size_t cue = 0; cue < held.size(); ++cue)
+        {
+            if (identityCase.sharedGainBatch)
+                for (auto* request : { &held[cue], &rebuilt[cue] })
+                {
+                    request->useSharedGain = true;
+                    request->sharedGainDb = -6.0;
+                }
+
+            CueRenderer holding (held[cue], {}, {});
+            const auto heldReport = holding.run();
+            EXPECT_TRUE (holding.memoryPlanUsed().holdStems);
+
+            renderMemory::Plan least;
+            juce::String error;
+            ASSERT_TRUE (CueRenderer::planMemoryFor (rebuilt[cue], 0, least, error)) << error;
+            CueRenderer building (rebuilt[cue], {}, {});
+            building.setMemoryBudget (least.minimumBytes);
+            const auto rebuiltReport = building.run();
+            EXPECT_FALSE (building.memoryPlanUsed().holdStems);
+
+            ASSERT_TRUE (heldReport.succeeded) << heldReport.errors.joinIntoString (" ");
+            ASSERT_TRUE (rebuiltReport.succeeded) << rebuiltReport.errors.joinIntoString (" ");
+            EXPECT_EQ (heldReport.warnings, rebuiltReport.warnings);
+            EXPECT_EQ (heldReport.gain.gainDb, rebuiltReport.gain.gainDb);
+            EXPECT_EQ (heldReport.frames, rebuiltReport.frames);
+            EXPECT_EQ (heldReport.trackGates.size(), rebuiltReport.trackGates.size());
+            EXPECT_EQ (heldReport.check.status, rebuiltReport.check.status);
+            EXPECT_EQ (heldReport.check.message, rebuiltReport.check.message);
+
+            ASSERT_EQ (heldReport.stems.size(), rebuiltReport.stems.size());
+            for (size_t i = 0; i < heldReport.stems.size(); ++i)
+            {
+                EXPECT_EQ (heldReport.stems[i].peakBeforeDb, rebuiltReport.stems[i].peakBeforeDb);
+                EXPECT_EQ (heldReport.stems[i].skipped, rebuiltReport.stems[i].skipped);
+            }
+
+            ASSERT_EQ (heldReport.writtenFiles.size(), rebuiltReport.writtenFiles.size());
+            for (size_t i = 0; i < heldReport.writtenFiles.size(); ++i)
+            {
+                const auto& a = heldReport.writtenFiles[i];
+                const auto& b = rebuiltReport.writtenFiles[i];
+                EXPECT_EQ (a.file.getRelativePathFrom (held[cue].outputFolder),
+                           b.file.getRelativePathFrom (rebuilt[cue].outputFolder));
+                EXPECT_EQ (a.peakDb, b.peakDb);
+
+                const auto first = readBack (a.file);
+                const auto second = readBack (b.file);
+                ASSERT_EQ (first.getNumChannels(), second.getNumChannels()) << a.file.getFullPathName();
+                ASSERT_EQ (first.getNumSamples(), second.getNumSamples()) << a.file.getFullPathName();
+
+                for (int channel = 0; channel < first.getNumChannels(); ++channel)
+                    EXPECT_EQ (std::memcmp (first.getReadPointer (channel), second.getReadPointer (channel),
+                                            sizeof (double) * (size_t) first.getNumSamples()),
+                               0)
+                        << a.file.getFullPathName() << ", channel " << channel;
+            }
+        }
+    }
+}
