@@ -7,14 +7,10 @@ namespace
 constexpr double gigabyte = 1024.0 * 1024.0 * 1024.0;
 
 // Beyond these, more threads only compete for the memory bus: reading and
-// summing a track, and encoding a file, each stream through a whole buffer.
+// summing a track, and dithering, converting and encoding a file, each
+// stream through a whole buffer.
 constexpr int maxDecodeWorkers = 6;
 constexpr int maxEncoderThreads = 6;
-
-// Encoding a file at the project rate is mostly writing; two threads keep
-// the disk busy. A copy at another rate is computed first, and that work
-// spreads over every core there is.
-constexpr int plainEncoderThreads = 2;
 
 juce::String gigabytes (juce::int64 bytes)
 {
@@ -66,7 +62,7 @@ bool plan (const juce::String& cueName, const Cue& cue, juce::int64 budget, int 
 
     const int spareCpus = juce::jmax (1, cpus - 1);
     const int wantedWorkers = juce::jlimit (1, maxDecodeWorkers, spareCpus);
-    const int wantedEncoders = juce::jlimit (1, maxEncoderThreads, cue.resamples ? spareCpus : plainEncoderThreads);
+    const int wantedEncoders = juce::jlimit (1, maxEncoderThreads, spareCpus);
 
     const auto base = result.holdStems ? result.heldBytes : result.minimumBytes;
     const auto perBuffer = juce::jmax ((juce::int64) 1, buffer);

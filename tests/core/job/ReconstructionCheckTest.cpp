@@ -126,7 +126,7 @@ TEST (RenderMemoryPlan, HoldsTheStemsOnlyWhenTheyFitAndTheLayoutStaysWithinTheBu
     ASSERT_TRUE (renderMemory::plan ("Cue", cue, 16 * gib, 8, plan, error)) << error;
     EXPECT_TRUE (plan.holdStems);
     EXPECT_EQ (plan.heldBytes, plan.bufferBytes * (1 + 8 + 1 + 2 + 1));
-    // A copy at another rate spreads over the cores.
+    // Files encode on the spare cores.
     EXPECT_EQ (plan.encoderThreads, 6);
 
     const auto held = plan.heldBytes;
