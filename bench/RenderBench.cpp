@@ -11,6 +11,8 @@
 // Each run prints its time, the path the memory plan chose (every track read
 // once, holding the stems, or read twice) and the peak memory the process
 // held during the run, sampled from the system every few milliseconds.
+// $CORVANE_BENCH_MEMORY_MB, when set, is the render's memory budget instead
+// of the machine's; a small one shows the path that reads every track twice.
 
 #include "core/audio/AudioIO.h"
 #include "core/audio/LargePages.h"
@@ -513,6 +515,11 @@ void BM_RenderCue (benchmark::State& state)
                              message.toRawUTF8());
             lastMessage = message;
         });
+        const auto budget = juce::SystemStats::getEnvironmentVariable ("CORVANE_BENCH_MEMORY_MB", {}).getLargeIntValue();
+
+        if (budget > 0)
+            renderer.setMemoryBudget (budget * 1024 * 1024);
+
         const auto report = renderer.run();
         renderSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         peakMegabytes = memory.stopAndGetMegabytes();
@@ -538,7 +545,9 @@ void BM_RenderCue (benchmark::State& state)
     const double perSox = ratio ("sox" + key);
     const double perPlain = ratio ("plain" + key);
     const double perSingle = secondFormat ? ratio ("render" + key) : 1.0;
-    const double budgetMegabytes = (double) renderMemory::budgetBytes() / (1024.0 * 1024.0);
+    const auto budgetOverride = juce::SystemStats::getEnvironmentVariable ("CORVANE_BENCH_MEMORY_MB", {}).getLargeIntValue();
+    const double budgetMegabytes = budgetOverride > 0 ? (double) budgetOverride
+                                                      : (double) renderMemory::budgetBytes() / (1024.0 * 1024.0);
 
     state.counters["render_s"] = renderSeconds;
     state.counters["render_per_sox"] = perSox;
