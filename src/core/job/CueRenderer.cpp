@@ -4,10 +4,10 @@
 #include "core/audio/LevelAnalyser.h"
 #include "core/audio/Summing.h"
 #include "core/audio/GainPolicy.h"
+#include "core/codec/FormatCapabilities.h"
 #include "core/job/DeliveryNames.h"
 #include "core/job/ParallelFrames.h"
 #include "core/job/ReconstructionCheck.h"
-#include "core/codec/FormatCapabilities.h"
 #include "core/fs/NameText.h"
 
 #include <cmath>
