@@ -9,7 +9,7 @@ constexpr double gigabyte = 1024.0 * 1024.0 * 1024.0;
 // Beyond these, more threads only compete for the memory bus: reading and
 // summing a track, and dithering, converting and encoding a file, each
 // stream through a whole buffer.
-constexpr int maxDecodeWorkers = 6;
+constexpr int maxDecodeWorkers = 4;
 constexpr int maxEncoderThreads = 6;
 
 juce::String gigabytes (juce::int64 bytes)
@@ -61,7 +61,10 @@ bool plan (const juce::String& cueName, const Cue& cue, juce::int64 budget, int 
     result.holdStems = cue.stemsWithTracks > 0 && (budget <= 0 || result.heldBytes <= budget);
 
     const int spareCpus = juce::jmax (1, cpus - 1);
-    const int wantedWorkers = juce::jlimit (1, maxDecodeWorkers, spareCpus);
+    // Reading ahead on half the spare cores keeps the summing fed; every
+    // track read further ahead is one more fresh buffer the system must
+    // clear, which costs more than the decoding it overlaps.
+    const int wantedWorkers = juce::jlimit (1, maxDecodeWorkers, spareCpus / 2);
     const int wantedEncoders = juce::jlimit (1, maxEncoderThreads, spareCpus);
 
     const auto base = result.holdStems ? result.heldBytes : result.minimumBytes;
