@@ -1,21 +1,37 @@
-// The whole render of one cue against a plain `sox -m` of the same files:
-// 40 stereo 24-bit 48 kHz tracks of five minutes (noise at -26 dBFS RMS)
-// filed under 8 stems with one alternative mix of four of them, rendered to
-// WAV 24-bit with the reconstruction check. The tracks are generated once
-// into $CORVANE_BENCH_DIR (default: the system's temporary folder) and kept
-// for later runs. Prints both times, their ratio and the peak memory.
+// The whole render of one cue against two references on the same files: a
+// plain `sox -m` and a plain single-threaded loop that reads every track
+// once, sums it into its stem and the stems into the mix, measures the mix
+// and writes the stems and the mix as 24-bit WAV. The cue: up to 40 stereo
+// 24-bit 48 kHz tracks of five minutes (noise at -26 dBFS RMS) filed under 8
+// stems with one alternative mix of four of them, rendered to WAV 24-bit
+// (and, with the second argument, FLAC 16-bit at 44.1 kHz as well) with the
+// reconstruction check. The tracks are generated once into $CORVANE_BENCH_DIR
+// (default: the system's temporary folder) and kept for later runs.
+//
+// Each run prints its time, the path the memory plan chose (every track read
+// once, holding the stems, or read twice) and the peak memory the process
+// held during the run, sampled from the system every few milliseconds.
+// $CORVANE_BENCH_MEMORY_MB, when set, is the render's memory budget instead
+// of the machine's; a small one shows the path that reads every track twice.
 
 #include "core/audio/AudioIO.h"
+#include "core/audio/LargePages.h"
+#include "core/job/CueRenderer.h"
 #include "core/job/RenderJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -23,7 +39,7 @@ namespace
 {
 using namespace brenlow;
 
-constexpr int trackCount = 40;
+constexpr int trackCount = 40;  // the most any run uses
 constexpr int stemCount = 8;
 constexpr double sampleRate = 48000.0;
 constexpr int trackFrames = 5 * 60 * 48000;
@@ -115,7 +131,7 @@ bool ensureTracks()
     return ok;
 }
 
-RenderRequest benchRequest (const juce::File& output)
+RenderRequest benchRequest (const juce::File& output, int tracksUsed, bool secondFormat)
 {
     Preset preset;
     preset.id = "bench";
@@ -141,12 +157,22 @@ RenderRequest benchRequest (const juce::File& output)
     wav.codec = Codec::wav;
     wav.sampleFormat = SampleFormat::pcm24;
     settings.formats = { wav };
+
+    if (secondFormat)
+    {
+        OutputFormat flac;
+        flac.codec = Codec::flac;
+        flac.sampleFormat = SampleFormat::pcm16;
+        flac.sampleRate = 44100.0;
+        settings.formats.push_back (flac);
+    }
+
     settings.requireDecisionOnUnassigned = false;
     settings.naming.collisionPolicy = CollisionPolicy::overwrite;
 
     std::vector<TrackItem> tracks;
 
-    for (int i = 0; i < trackCount; ++i)
+    for (int i = 0; i < tracksUsed; ++i)
     {
         TrackItem track;
         track.id = TrackItem::makeId();
@@ -161,10 +187,10 @@ RenderRequest benchRequest (const juce::File& output)
 }
 
 // Seconds `sox -m` takes to sum the same tracks into one 24-bit file.
-double soxSeconds()
+double soxSeconds (int tracksUsed)
 {
     juce::StringArray command { "sox", "-m" };
-    for (int i = 0; i < trackCount; ++i)
+    for (int i = 0; i < tracksUsed; ++i)
         command.add (trackFile (i).getFullPathName());
     const auto target = benchFolder().getChildFile ("sox-mix.wav");
     command.addArray ({ "-b", "24", target.getFullPathName() });
@@ -182,41 +208,322 @@ double soxSeconds()
     return sox.getExitCode() == 0 ? seconds : -1.0;
 }
 
-double peakMemoryMegabytes()
+juce::int64 residentBytes()
 {
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_maxrss / 1024.0;
+    std::ifstream statm ("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (juce::int64) resident * (juce::int64) sysconf (_SC_PAGESIZE);
 }
 
-void BM_RenderFortyTrackCue (benchmark::State& state)
+// The most memory the process holds while it lives, sampled every 5 ms.
+class PeakMemory
 {
+public:
+    PeakMemory() : sampler ([this] {
+        while (! done)
+        {
+            peak = juce::jmax (peak.load(), residentBytes());
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    })
+    {
+    }
+
+    ~PeakMemory() { stop(); }
+
+    double stopAndGetMegabytes()
+    {
+        stop();
+        return (double) juce::jmax (peak.load(), residentBytes()) / (1024.0 * 1024.0);
+    }
+
+private:
+    void stop()
+    {
+        done = true;
+        if (sampler.joinable())
+            sampler.join();
+    }
+
+    std::atomic<bool> done { false };
+    std::atomic<juce::int64> peak { 0 };
+    std::thread sampler;
+};
+
+// Figures of the runs so far, for the ratios between them.
+std::map<juce::String, double>& figures()
+{
+    static std::map<juce::String, double> results;
+    return results;
+}
+
+double loadAverage()
+{
+    double load[1] {};
+    return getloadavg (load, 1) == 1 ? load[0] : -1.0;
+}
+
+// The offset and size of a WAV file's sample data; 0 when not found.
+std::pair<juce::int64, juce::int64> wavData (juce::FileInputStream& in)
+{
+    char id[4];
+    in.setPosition (12);
+
+    while (in.read (id, 4) == 4)
+    {
+        const auto size = (juce::int64) (juce::uint32) in.readInt();
+
+        if (std::memcmp (id, "data", 4) == 0)
+            return { in.getPosition(), size };
+
+        in.setPosition (in.getPosition() + size + (size & 1));
+    }
+
+    return { 0, 0 };
+}
+
+bool writeWav24 (const juce::File& file, const juce::AudioBuffer<double>& audio, double gain)
+{
+    const int frames = audio.getNumSamples();
+    const auto dataBytes = (juce::uint32) frames * 6;
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk())
+        return false;
+
+    out.setPosition (0);
+    out.truncate();
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (2);
+    out.writeInt ((int) sampleRate);
+    out.writeInt ((int) sampleRate * 6);
+    out.writeShort (6);
+    out.writeShort (24);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+
+    constexpr int block = 1 << 16;
+    std::vector<unsigned char> bytes ((size_t) block * 6);
+    const double* left = audio.getReadPointer (0);
+    const double* right = audio.getReadPointer (1);
+    const double scale = gain * 8388608.0;
+
+    for (int start = 0; start < frames; start += block)
+    {
+        const int count = juce::jmin (block, frames - start);
+        unsigned char* to = bytes.data();
+
+        for (int n = start; n < start + count; ++n)
+            for (const double* channel : { left, right })
+            {
+                const auto code = (int) juce::jlimit (-8388608.0, 8388607.0, std::round (channel[n] * scale));
+                *to++ = (unsigned char) code;
+                *to++ = (unsigned char) (code >> 8);
+                *to++ = (unsigned char) (code >> 16);
+            }
+
+        if (! out.write (bytes.data(), (size_t) count * 6))
+            return false;
+    }
+
+    return true;
+}
+
+// The plain loop, one thread, no gate, no dither, no alternative mix, no
+// check: each 24-bit track read once in blocks and added into its stem, the
+// stems into the mix, the mix's peak, and the stems and the mix written as
+// 24-bit WAV at a -3 dB peak. Its buffers ask for large pages, as the
+// render's do: on this kind of machine the first touch of ordinary pages
+// costs more than everything else the loop does.
+bool plainReadSumWrite (int tracksUsed, const juce::File& output)
+{
+    const int frames = trackFrames;
+    std::vector<juce::AudioBuffer<double>> stems;
+
+    for (int s = 0; s < stemCount; ++s)
+    {
+        stems.emplace_back (2, frames);
+        memory::preferLargePages (stems.back());
+        stems.back().clear();
+    }
+
+    constexpr int block = 1 << 16;
+    std::vector<unsigned char> bytes ((size_t) block * 6);
+
+    for (int i = 0; i < tracksUsed; ++i)
+    {
+        juce::FileInputStream in (trackFile (i));
+        const auto [offset, size] = wavData (in);
+
+        if (offset == 0 || size < (juce::int64) frames * 6)
+            return false;
+
+        in.setPosition (offset);
+        auto& stem = stems[(size_t) (i % stemCount)];
+        double* left = stem.getWritePointer (0);
+        double* right = stem.getWritePointer (1);
+
+        for (int start = 0; start < frames; start += block)
+        {
+            const int count = juce::jmin (block, frames - start);
+
+            if (in.read (bytes.data(), count * 6) != count * 6)
+                return false;
+
+            const unsigned char* from = bytes.data();
+
+            for (int n = start; n < start + count; ++n, from += 6)
+            {
+                const auto l = (int) ((juce::uint32) from[0] << 8 | (juce::uint32) from[1] << 16 | (juce::uint32) from[2] << 24) >> 8;
+                const auto r = (int) ((juce::uint32) from[3] << 8 | (juce::uint32) from[4] << 16 | (juce::uint32) from[5] << 24) >> 8;
+                left[n] += l * (1.0 / 8388608.0);
+                right[n] += r * (1.0 / 8388608.0);
+            }
+        }
+    }
+
+    juce::AudioBuffer<double> mix (2, frames);
+    memory::preferLargePages (mix);
+    mix.clear();
+    double peak = 0.0;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        double* out = mix.getWritePointer (ch);
+
+        for (auto& stem : stems)
+        {
+            const double* in = stem.getReadPointer (ch);
+            for (int n = 0; n < frames; ++n)
+                out[n] += in[n];
+        }
+
+        for (int n = 0; n < frames; ++n)
+            peak = juce::jmax (peak, std::abs (out[n]));
+    }
+
+    const double gain = peak > 0.0 ? std::pow (10.0, -3.0 / 20.0) / peak : 1.0;
+    output.createDirectory();
+
+    for (int s = 0; s < stemCount; ++s)
+        if (! writeWav24 (output.getChildFile ("Stem" + juce::String (s + 1) + ".wav"), stems[(size_t) s], gain))
+            return false;
+
+    return writeWav24 (output.getChildFile ("Mix.wav"), mix, gain);
+}
+
+// Arguments: the number of tracks.
+void BM_PlainReadSumWrite (benchmark::State& state)
+{
+    const int tracksUsed = (int) state.range (0);
+
     if (! ensureTracks())
     {
         state.SkipWithError ("Could not write the benchmark tracks.");
         return;
     }
 
-    const double sox = soxSeconds();
-    const auto output = benchFolder().getChildFile ("render");
-    const auto request = benchRequest (output);
-    double renderSeconds = 0.0;
+    const auto output = benchFolder().getChildFile ("plain");
+    double seconds = 0.0, peakMegabytes = 0.0;
 
     for (auto _ : state)
     {
+        PeakMemory memory;
         const double start = juce::Time::getMillisecondCounterHiRes();
+        const bool ok = plainReadSumWrite (tracksUsed, output);
+        seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        peakMegabytes = memory.stopAndGetMegabytes();
+        state.SetIterationTime (seconds);
+
+        if (! ok)
+        {
+            state.SkipWithError ("The plain loop could not read or write its files.");
+            break;
+        }
+    }
+
+    output.deleteRecursively();
+    figures()["plain" + juce::String (tracksUsed)] = seconds;
+    state.counters["plain_s"] = seconds;
+    state.counters["peak_MB"] = peakMegabytes;
+    std::printf ("plain loop, %d tracks: %.2f s, peak memory %.0f MB, load %.1f\n", tracksUsed, seconds, peakMegabytes,
+                 loadAverage());
+}
+
+// Arguments: the number of tracks.
+void BM_SoxMix (benchmark::State& state)
+{
+    const int tracksUsed = (int) state.range (0);
+
+    if (! ensureTracks())
+    {
+        state.SkipWithError ("Could not write the benchmark tracks.");
+        return;
+    }
+
+    double seconds = 0.0;
+
+    for (auto _ : state)
+    {
+        seconds = soxSeconds (tracksUsed);
+        if (seconds < 0.0)
+        {
+            state.SkipWithError ("sox -m did not run (apt-get install sox).");
+            break;
+        }
+        state.SetIterationTime (seconds);
+    }
+
+    figures()["sox" + juce::String (tracksUsed)] = seconds;
+    state.counters["sox_s"] = seconds;
+    std::printf ("sox -m, %d tracks: %.2f s, load %.1f\n", tracksUsed, seconds, loadAverage());
+}
+
+// Arguments: the number of tracks, and 1 for the second format.
+void BM_RenderCue (benchmark::State& state)
+{
+    const int tracksUsed = (int) state.range (0);
+    const bool secondFormat = state.range (1) != 0;
+
+    if (! ensureTracks())
+    {
+        state.SkipWithError ("Could not write the benchmark tracks.");
+        return;
+    }
+
+    const auto output = benchFolder().getChildFile ("render");
+    const auto request = benchRequest (output, tracksUsed, secondFormat);
+    double renderSeconds = 0.0, peakMegabytes = 0.0;
+    renderMemory::Plan plan;
+
+    for (auto _ : state)
+    {
+        output.deleteRecursively();
         const bool verbose = juce::SystemStats::getEnvironmentVariable ("CORVANE_BENCH_VERBOSE", {}).isNotEmpty();
         juce::String lastMessage;
-        const auto batch = RenderJob::runBatchSynchronously ({ request }, nullptr,
-                                                            [&] (double, const juce::String& message, RenderJob::Phase) {
-                                                                if (verbose && message != lastMessage)
-                                                                    std::printf ("%8.2f s  %s\n",
-                                                                                 (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0,
-                                                                                 message.toRawUTF8());
-                                                                lastMessage = message;
-                                                            });
-        const auto& report = batch.first();
+        PeakMemory memory;
+        const double start = juce::Time::getMillisecondCounterHiRes();
+
+        CueRenderer renderer (request, {}, [&] (double, const juce::String& message, RenderJob::Phase) {
+            if (verbose && message != lastMessage)
+                std::printf ("%8.2f s  %s\n", (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0,
+                             message.toRawUTF8());
+            lastMessage = message;
+        });
+        const auto budget = juce::SystemStats::getEnvironmentVariable ("CORVANE_BENCH_MEMORY_MB", {}).getLargeIntValue();
+
+        if (budget > 0)
+            renderer.setMemoryBudget (budget * 1024 * 1024);
+
+        const auto report = renderer.run();
         renderSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        peakMegabytes = memory.stopAndGetMegabytes();
+        plan = renderer.memoryPlanUsed();
         state.SetIterationTime (renderSeconds);
 
         if (! report.succeeded || report.check.status != NullTest::Status::passed)
@@ -226,16 +533,42 @@ void BM_RenderFortyTrackCue (benchmark::State& state)
         }
     }
 
-    state.counters["render_s"] = renderSeconds;
-    state.counters["sox_s"] = sox;
-    state.counters["render_per_sox"] = sox > 0.0 ? renderSeconds / sox : 0.0;
-    state.counters["peak_MB"] = peakMemoryMegabytes();
-
-    std::printf ("render %.2f s, sox -m %.2f s, ratio %.2f, peak memory %.0f MB\n", renderSeconds, sox,
-                 sox > 0.0 ? renderSeconds / sox : 0.0, peakMemoryMegabytes());
     output.deleteRecursively();
+
+    const auto key = juce::String (tracksUsed);
+    figures()["render" + key + (secondFormat ? "+" : "")] = renderSeconds;
+    const auto ratio = [&] (const juce::String& name) {
+        const auto found = figures().find (name);
+        return found != figures().end() && found->second > 0.0 ? renderSeconds / found->second : 0.0;
+    };
+
+    const double perSox = ratio ("sox" + key);
+    const double perPlain = ratio ("plain" + key);
+    const double perSingle = secondFormat ? ratio ("render" + key) : 1.0;
+    const auto budgetOverride = juce::SystemStats::getEnvironmentVariable ("CORVANE_BENCH_MEMORY_MB", {}).getLargeIntValue();
+    const double budgetMegabytes = budgetOverride > 0 ? (double) budgetOverride
+                                                      : (double) renderMemory::budgetBytes() / (1024.0 * 1024.0);
+
+    state.counters["render_s"] = renderSeconds;
+    state.counters["render_per_sox"] = perSox;
+    state.counters["render_per_plain"] = perPlain;
+    state.counters["peak_MB"] = peakMegabytes;
+
+    std::printf ("render, %d tracks, %s: %.2f s (x %.2f sox -m, x %.2f plain loop%s), %s, %d decode / %d encoder threads, "
+                 "peak memory %.0f MB (planned %.0f MB, budget %.0f MB), load %.1f\n",
+                 tracksUsed, secondFormat ? "WAV 24/48k + FLAC 16/44.1k" : "WAV 24/48k", renderSeconds, perSox, perPlain,
+                 secondFormat ? (", x " + juce::String (perSingle, 2) + " single format").toRawUTF8() : "",
+                 plan.holdStems ? "each track read once (stems held)" : "each track read twice (stems built again)",
+                 plan.decodeWorkers, plan.encoderThreads, peakMegabytes,
+                 (double) plan.plannedBytes / (1024.0 * 1024.0), budgetMegabytes, loadAverage());
 }
 
-BENCHMARK (BM_RenderFortyTrackCue)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+// The references first: the render's lines give its ratios to them.
+BENCHMARK (BM_SoxMix)->Arg (40)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_PlainReadSumWrite)->Arg (10)->Arg (20)->Arg (40)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_RenderCue)
+    ->Args ({ 10, 0 })->Args ({ 20, 0 })->Args ({ 40, 0 })
+    ->Args ({ 10, 1 })->Args ({ 20, 1 })->Args ({ 40, 1 })
+    ->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 
 } // namespace

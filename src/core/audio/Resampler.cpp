@@ -270,27 +270,49 @@ juce::AudioBuffer<double> SincResampler::resample (const juce::AudioBuffer<doubl
                                                    double sourceRate, double targetRate,
                                                    const std::function<bool()>& shouldStop)
 {
-    if (! (sourceRate > 0.0 && targetRate > 0.0) || input.getNumChannels() <= 0)
+    juce::AudioBuffer<double> output;
+
+    if (! resampleInto (input, sourceRate, targetRate, output, shouldStop))
         return {};
+
+    return output;
+}
+
+bool SincResampler::resampleInto (const juce::AudioBuffer<double>& input, double sourceRate, double targetRate,
+                                  juce::AudioBuffer<double>& output, const std::function<bool()>& shouldStop)
+{
+    if (! (sourceRate > 0.0 && targetRate > 0.0) || input.getNumChannels() <= 0)
+        return false;
 
     try
     {
         if (std::abs (sourceRate - targetRate) < 0.5)
-            return juce::AudioBuffer<double> (input);
+        {
+            output.makeCopyOf (input, true);
+            return true;
+        }
 
         const SincResampler resampler (sourceRate, targetRate, standardHalfTaps, standardPhases);
         const auto inputFrames = (juce::int64) input.getNumSamples();
         const auto outputFrames = resampler.outputLengthFor (inputFrames);
 
         if (outputFrames > (juce::int64) INT_MAX)
-            return {};
+            return false;
 
-        // Clearing first is not needed for the result, but touching the
-        // fresh memory in one sweep is much cheaper than taking its page
-        // faults one at a time inside the filter loop.
-        juce::AudioBuffer<double> output (input.getNumChannels(), (int) outputFrames);
-        memory::preferLargePages (output);
-        output.clear();
+        if (output.getNumChannels() == 0)
+        {
+            // Clearing first is not needed for the result, but touching the
+            // fresh memory in one sweep is much cheaper than taking its page
+            // faults one at a time inside the filter loop.
+            output = juce::AudioBuffer<double> (input.getNumChannels(), (int) outputFrames);
+            memory::preferLargePages (output);
+            output.clear();
+        }
+        else
+        {
+            // Every output sample is written below.
+            output.setSize (input.getNumChannels(), (int) outputFrames, false, false, true);
+        }
 
         // Stretches of output between the stop tests: a few milliseconds each.
         constexpr juce::int64 stretch = 1 << 16;
@@ -300,18 +322,18 @@ juce::AudioBuffer<double> SincResampler::resample (const juce::AudioBuffer<doubl
             for (juce::int64 begin = 0; begin < outputFrames; begin += stretch)
             {
                 if (shouldStop && shouldStop())
-                    return {};
+                    return false;
 
                 resampler.processRange (input.getReadPointer (channel), inputFrames, output.getWritePointer (channel),
                                         outputFrames, begin, begin + stretch);
             }
         }
 
-        return output;
+        return true;
     }
     catch (const std::bad_alloc&)
     {
-        return {};
+        return false;
     }
 }
 

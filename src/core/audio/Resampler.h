@@ -51,6 +51,12 @@ public:
                                                double sourceRate, double targetRate,
                                                const std::function<bool()>& shouldStop = {});
 
+    // resample into `output`, whose memory is reused when it is large
+    // enough. False where resample gives an empty buffer; `output` is then
+    // unspecified.
+    static bool resampleInto (const juce::AudioBuffer<double>& input, double sourceRate, double targetRate,
+                              juce::AudioBuffer<double>& output, const std::function<bool()>& shouldStop = {});
+
     double getRatio() const noexcept { return ratio; }
     int getHalfTaps() const noexcept { return halfTaps; }
     int getPhases() const noexcept { return phases; }

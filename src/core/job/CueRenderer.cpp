@@ -4,6 +4,7 @@
 #include "core/audio/LevelAnalyser.h"
 #include "core/audio/Summing.h"
 #include "core/audio/GainPolicy.h"
+#include "core/codec/FormatCapabilities.h"
 #include "core/job/DeliveryNames.h"
 #include "core/job/ParallelFrames.h"
 #include "core/job/ReconstructionCheck.h"
@@ -151,7 +152,7 @@ RenderReport CueRenderer::run()
         }
 
         writer = std::make_unique<DeliverableWriter> (request, report, [this] { return checkPoint(); },
-                                                      memoryPlan.encoderThreads, memoryPlan.queuedFiles);
+                                                      memoryPlan.encoderThreads, memoryPlan.queuedFiles, buffers.get());
 
         // The files queued before a failure (or complete before a stop) are
         // committed, in order, before the report is handed back, so it lists
@@ -208,6 +209,7 @@ RenderReport CueRenderer::run()
     {
         tracks.reset();
         mix = {};
+        heldStems.clear();
         keptStems.clear();
         alternativeMixes.clear();
 
@@ -230,33 +232,58 @@ RenderReport CueRenderer::run()
 RenderReport CueRenderer::finish()
 {
     tracks.reset();
+    heldStems.clear();
     report.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
     progress (1.0, report.cancelled ? "Cancelled." : "Finished.", RenderJob::Phase::finished);
     return report;
 }
 
-bool CueRenderer::planMemory()
+bool CueRenderer::planMemoryFor (const RenderRequest& request, juce::int64 budget, renderMemory::Plan& plan,
+                                 juce::String& error)
 {
-    // The alternative mixes keep either one buffer each or their stems,
-    // whichever is fewer; counted here before anything is allocated.
-    int mixBuffers = 0;
+    renderMemory::Cue cue;
+    cue.channels = request.channels;
+    cue.frames = request.frames;
     const auto& settings = request.preset.exportSettings;
 
-    if (settings.exportSubmixes && ! request.measureOnly)
+    if (! request.measureOnly)
     {
-        juce::StringArray members;
+        // The alternative mixes keep either one buffer each or their stems,
+        // whichever is fewer.
+        if (settings.exportSubmixes)
+        {
+            juce::StringArray members;
 
-        for (const auto& submix : request.preset.schema.submixes)
-            for (const auto& id : submix.stems)
-                members.addIfNotAlreadyThere (id);
+            for (const auto& submix : request.preset.schema.submixes)
+                for (const auto& id : submix.stems)
+                    members.addIfNotAlreadyThere (id);
 
-        mixBuffers = juce::jmin ((int) request.preset.schema.submixes.size(), members.size());
+            cue.mixBuffers = juce::jmin ((int) request.preset.schema.submixes.size(), members.size());
+        }
+
+        for (const auto& stemPlan : request.stems)
+            cue.stemsWithTracks += stemPlan.tracks.empty() ? 0 : 1;
+
+        const int considered = juce::jmin ((int) settings.formats.size(), ExportSettings::maximumWrittenFormats);
+
+        for (int position = 0; position < considered; ++position)
+        {
+            const auto& format = settings.formats[(size_t) position];
+            const double wanted = format.sampleRate > 0.0 ? format.sampleRate : request.sampleRate;
+
+            if (format.enabled && std::abs (formats::nearestSupportedSampleRate (format.codec, wanted) - request.sampleRate) > 0.5)
+                cue.resamples = true;
+        }
     }
 
+    return renderMemory::plan (request.cueName, cue, budget, cpuCount(), plan, error);
+}
+
+bool CueRenderer::planMemory()
+{
     juce::String error;
 
-    if (! renderMemory::plan (request.cueName, request.channels, request.frames, mixBuffers,
-                              renderMemory::budgetBytes(), cpuCount(), memoryPlan, error))
+    if (! planMemoryFor (request, memoryBudget, memoryPlan, error))
     {
         addError (error);
         return false;
@@ -360,6 +387,10 @@ bool CueRenderer::buildStem (const StemPlan& plan, juce::AudioBuffer<double>& ou
 bool CueRenderer::summingPass()
 {
     const int count = (int) request.stems.size();
+    heldStems.clear();
+
+    if (memoryPlan.holdStems)
+        heldStems.resize ((size_t) count);
 
     for (int i = 0; i < count; ++i)
     {
@@ -402,7 +433,12 @@ bool CueRenderer::summingPass()
         }
 
         parallelFrames::addInto (mix, stem, bufferThreads());
-        buffers->giveBack (std::move (stem));
+
+        if (memoryPlan.holdStems)
+            heldStems[(size_t) i] = std::move (stem);
+        else
+            buffers->giveBack (std::move (stem));
+
         report.stems.push_back (stemReport);
     }
 
@@ -615,7 +651,9 @@ void CueRenderer::keepForAlternativeMixes (const StemPlan& plan,
 
 bool CueRenderer::writingPass (DeliverableWriter& writer)
 {
-    startPass (false);
+    if (! memoryPlan.holdStems)
+        startPass (false);
+
     const int count = (int) request.stems.size();
     const double factor = report.gain.gainLinear;
 
@@ -648,13 +686,21 @@ bool CueRenderer::writingPass (DeliverableWriter& writer)
         }
         else
         {
-            // Build into a report of its own: the first pass already filled this one.
-            StemReport rebuild;
-
-            if (! buildStem (plan, stem, rebuild))
+            if (memoryPlan.holdStems)
             {
-                stemReport.errors.addArray (rebuild.errors);
-                return false;
+                stem = std::move (heldStems[(size_t) i]);
+                heldStems[(size_t) i] = {};
+            }
+            else
+            {
+                // Build into a report of its own: the first pass already filled this one.
+                StemReport rebuild;
+
+                if (! buildStem (plan, stem, rebuild))
+                {
+                    stemReport.errors.addArray (rebuild.errors);
+                    return false;
+                }
             }
 
             leadingSilence::applyTo (stem, cutFrames, request.sampleRate);

@@ -21,8 +21,11 @@ namespace brenlow
 // full mix and the alternative mixes in every output format and checks that
 // the written stems add back up to the written mix.
 //
-// Memory stays bounded: the summing pass adds each stem into the mix and
-// drops it, and the writing pass builds every stem again from its files.
+// Every track is read once when the memory budget can hold every stem from
+// the summing pass until it is written. Otherwise memory stays bounded: the
+// summing pass adds each stem into the mix and drops it, and the writing pass
+// builds every stem again from its files. Both give the same samples: a stem
+// is the same additions in the same order either way.
 class CueRenderer
 {
 public:
@@ -37,6 +40,17 @@ public:
     CueRenderer& operator= (const CueRenderer&) = delete;
 
     RenderReport run();
+
+    // The memory the render may use; by default the machine's budget.
+    // Call before run().
+    void setMemoryBudget (juce::int64 bytes) noexcept { memoryBudget = bytes; }
+
+    // How the last run() laid out its memory and threads.
+    const renderMemory::Plan& memoryPlanUsed() const noexcept { return memoryPlan; }
+
+    // The layout a render of `request` gets within `budget` (0: no limit).
+    static bool planMemoryFor (const RenderRequest& request, juce::int64 budget, renderMemory::Plan& plan,
+                               juce::String& error);
 
     // Reads, cleans and sums the plan's tracks into `out`, taking them from
     // the current pass's reader. False after recording the error, or when
@@ -70,11 +84,13 @@ private:
     RenderJob::ProgressCallback onProgress;
     double startTime = 0.0;
 
+    juce::int64 memoryBudget = renderMemory::budgetBytes();
     renderMemory::Plan memoryPlan;
     std::unique_ptr<BufferPool> buffers;  // before every buffer it takes back
     juce::int64 cutFrames = 0;
     juce::int64 framesAfterCut = 0;
     juce::AudioBuffer<double> mix;
+    std::vector<juce::AudioBuffer<double>> heldStems;  // by plan, from summing until written
     std::vector<int> stemNumbers;
     std::map<juce::String, std::shared_ptr<const juce::AudioBuffer<double>>> keptStems;
     std::vector<AlternativeMix> alternativeMixes;

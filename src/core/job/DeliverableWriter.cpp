@@ -31,11 +31,28 @@ bool ratesDiffer (double a, double b) noexcept
 }
 } // namespace
 
-// One file on its way to disk: encoded on a worker into its temporary file,
-// committed by the writer's own thread.
+// A deliverable's copy at another rate, made on a worker by the first file
+// that needs it and shared by every format at that rate.
+struct DeliverableWriter::RateCopy
+{
+    std::shared_ptr<const juce::AudioBuffer<double>> source;
+    double sourceRate = 48000.0;
+    double rate = 48000.0;
+    int channels = 0;
+    juce::String label;
+
+    std::mutex lock;
+    bool attempted = false;
+    std::shared_ptr<const juce::AudioBuffer<double>> audio;  // null when the conversion failed
+};
+
+// One file on its way to disk: converted and encoded on a worker into its
+// temporary file, committed by the writer's own thread.
 struct DeliverableWriter::QueuedFile
 {
+    // The deliverable at the written rate; for another rate, made from `copy`.
     std::shared_ptr<const juce::AudioBuffer<double>> audio;
+    std::shared_ptr<RateCopy> copy;
     // The deliverable at the project rate, whose envelope the first file of
     // each deliverable computes for all of them.
     std::shared_ptr<const juce::AudioBuffer<double>> envelopeSource;
@@ -56,6 +73,7 @@ struct DeliverableWriter::QueuedFile
     bool done = false;
     bool ok = false;
     juce::String error;
+    bool errorIsWhole = false;  // the error is the cue's whole sentence, not the file's reason
 
     void markDone (bool success, const juce::String& sentence)
     {
@@ -84,11 +102,13 @@ struct DeliverableWriter::QueuedFile
 };
 
 DeliverableWriter::DeliverableWriter (const RenderRequest& renderRequest, RenderReport& renderReport,
-                                      std::function<bool()> stopTest, int encoderThreads, int maxQueuedFiles)
+                                      std::function<bool()> stopTest, int encoderThreads, int maxQueuedFiles,
+                                      BufferPool* bufferPool)
     : request (renderRequest),
       report (renderReport),
       checkPoint (std::move (stopTest)),
       maxQueued ((size_t) juce::jmax (1, maxQueuedFiles)),
+      pool (bufferPool),
       encoders (juce::jmax (1, encoderThreads))
 {
 }
@@ -123,7 +143,7 @@ bool DeliverableWriter::write (std::shared_ptr<const juce::AudioBuffer<double>> 
 
     const auto& settings = request.preset.exportSettings;
     const double projectRate = request.sampleRate;
-    std::map<int, std::shared_ptr<const juce::AudioBuffer<double>>> resampled;
+    std::map<int, std::shared_ptr<RateCopy>> resampled;
 
     const int considered = juce::jmin ((int) settings.formats.size(), ExportSettings::maximumWrittenFormats);
     const auto envelope = std::make_shared<WaveformEnvelope>();
@@ -154,33 +174,29 @@ bool DeliverableWriter::write (std::shared_ptr<const juce::AudioBuffer<double>> 
                             + juce::String (outputRate / 1000.0, 1) + " kHz instead.");
 
         auto toWrite = audio;
+        std::shared_ptr<RateCopy> copy;
 
+        // Converted on a worker, once per distinct rate.
         if (ratesDiffer (outputRate, projectRate))
         {
             auto& cached = resampled[juce::roundToInt (outputRate)];
 
             if (cached == nullptr)
             {
-                auto converted = SincResampler::resample (*audio, projectRate, outputRate, checkPoint);
-
-                if (converted.getNumChannels() == 0 && audio->getNumChannels() > 0)
-                {
-                    if (checkPoint())
-                        return false;
-
-                    addError (deliverable.label + ": there is not enough memory to convert it to "
-                              + juce::String (outputRate / 1000.0, 1) + " kHz.");
-                    return false;
-                }
-
-                cached = std::make_shared<const juce::AudioBuffer<double>> (std::move (converted));
+                cached = std::make_shared<RateCopy>();
+                cached->source = audio;
+                cached->sourceRate = projectRate;
+                cached->rate = outputRate;
+                cached->channels = audio->getNumChannels();
+                cached->label = deliverable.label;
             }
 
-            toWrite = cached;
+            copy = cached;
+            toWrite = nullptr;
         }
 
         if (! prepareFormat (envelopeQueued ? nullptr : audio, envelope, outputRate, position, format, deliverable,
-                             toWrite))
+                             toWrite, copy))
             return false;
 
         envelopeQueued = true;
@@ -224,7 +240,8 @@ bool DeliverableWriter::resolveFolder (const OutputFormat& format, DeliverableKi
 bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<double>> envelopeSource,
                                        std::shared_ptr<WaveformEnvelope> envelope, double outputRate, int position,
                                        const OutputFormat& format, const Deliverable& deliverable,
-                                       std::shared_ptr<const juce::AudioBuffer<double>> toWrite)
+                                       std::shared_ptr<const juce::AudioBuffer<double>> toWrite,
+                                       std::shared_ptr<RateCopy> copy)
 {
     const auto& settings = request.preset.exportSettings;
 
@@ -276,6 +293,7 @@ bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<d
 
     auto file = std::make_shared<QueuedFile>();
     file->audio = std::move (toWrite);
+    file->copy = std::move (copy);
     file->envelopeSource = std::move (envelopeSource);
     file->envelope = std::move (envelope);
     file->projectRate = request.sampleRate;
@@ -283,7 +301,7 @@ bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<d
     file->spec.codec = format.codec;
     file->spec.sampleFormat = format.sampleFormat;
     file->spec.sampleRate = outputRate;
-    file->spec.channels = file->audio->getNumChannels();
+    file->spec.channels = file->copy != nullptr ? file->copy->channels : file->audio->getNumChannels();
     file->spec.mp3Bitrate = formats::nearestMp3Bitrate (format.mp3Bitrate);
     file->spec.dither = format.dither;
     file->spec.ditherSeed = ditherSeed (position, deliverable.number, deliverable.kind);
@@ -312,27 +330,70 @@ bool DeliverableWriter::prepareFormat (std::shared_ptr<const juce::AudioBuffer<d
 
         try
         {
-            if (file->envelopeSource != nullptr)
-            {
-                *file->envelope = computeEnvelope (*file->envelopeSource, file->projectRate, envelopeBuckets);
-                file->envelopeSource.reset();
-            }
-
-            const auto stopRequested = [this] { return abortEncodes.load(); };
-            success = file->encoder->encodeUncommitted (*file->audio, *file->output, file->spec, sentence,
-                                                        stopRequested);
+            success = encode (*file, sentence);
         }
         catch (const std::bad_alloc&)
         {
             sentence = "There is not enough memory to write the file.";
         }
 
-        // The buffer may be large; it is not needed once the file is encoded.
+        // The buffers may be large; they are not needed once the file is encoded.
         file->audio.reset();
+        file->copy.reset();
+        file->envelopeSource.reset();
         file->markDone (success, sentence);
     });
 
     return true;
+}
+
+bool DeliverableWriter::encode (QueuedFile& file, juce::String& sentence)
+{
+    const auto stopRequested = [this] { return abortEncodes.load(); };
+
+    if (file.envelopeSource != nullptr)
+    {
+        *file.envelope = computeEnvelope (*file.envelopeSource, file.projectRate, envelopeBuckets);
+        file.envelopeSource.reset();
+    }
+
+    if (file.copy != nullptr)
+    {
+        auto& copy = *file.copy;
+        const std::lock_guard<std::mutex> guard (copy.lock);
+
+        if (! copy.attempted)
+        {
+            copy.attempted = true;
+            auto converted = pool != nullptr ? pool->takeSpare() : juce::AudioBuffer<double>();
+
+            if (SincResampler::resampleInto (*copy.source, copy.sourceRate, copy.rate, converted, stopRequested))
+                copy.audio = pool != nullptr ? pool->share (std::move (converted))
+                                             : std::make_shared<const juce::AudioBuffer<double>> (std::move (converted));
+            else if (pool != nullptr)
+                pool->giveBack (std::move (converted));
+
+            // Every format at this rate has been queued by now: the source
+            // is only needed for the envelope and the other formats.
+            copy.source.reset();
+        }
+
+        if (copy.audio == nullptr)
+        {
+            if (! abortEncodes)
+            {
+                sentence = copy.label + ": there is not enough memory to convert it to "
+                           + juce::String (copy.rate / 1000.0, 1) + " kHz.";
+                file.errorIsWhole = true;
+            }
+
+            return false;
+        }
+
+        file.audio = copy.audio;
+    }
+
+    return file.encoder->encodeUncommitted (*file.audio, *file.output, file.spec, sentence, stopRequested);
 }
 
 void DeliverableWriter::rewindReportTo (const QueuedFile& file)
@@ -363,7 +424,8 @@ bool DeliverableWriter::commitFront()
         if (! abortEncodes)
         {
             rewindReportTo (*file);
-            addError (file->record.label + " -> " + file->record.file.getFileName() + ": " + failure);
+            addError (file->errorIsWhole ? failure
+                                         : file->record.label + " -> " + file->record.file.getFileName() + ": " + failure);
         }
 
         ended = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/job/BufferPool.h"
 #include "core/job/RenderPlan.h"
 #include "core/job/RenderReport.h"
 
@@ -38,8 +39,8 @@ struct WrittenFileOrigin
 
 // Writes the deliverables of one cue in every configured output format. The
 // names, folders and collisions are settled at once, in order, on the calling
-// thread; the encoding runs on a few worker threads, each file into its own
-// temporary file. Files replace their targets strictly in the order they were
+// thread; the conversion to another rate and the encoding run on a few worker
+// threads, each file into its own temporary file. Files replace their targets strictly in the order they were
 // queued, and only while nothing before them failed, so the report and the
 // disk see the same sequence as a one-file-at-a-time writer would produce:
 // after a failure, every file queued before it is still finished and
@@ -49,9 +50,11 @@ class DeliverableWriter
 {
 public:
     // `checkPoint` is the engine's stop test (true: stop); it is asked before
-    // each format and while waiting, on the calling thread only.
+    // each format and while waiting, on the calling thread only. Copies at
+    // another rate are made in the pool's buffers when one is given; it must
+    // outlive the writer.
     DeliverableWriter (const RenderRequest& request, RenderReport& report, std::function<bool()> checkPoint,
-                       int encoderThreads, int maxQueuedFiles);
+                       int encoderThreads, int maxQueuedFiles, BufferPool* pool = nullptr);
 
     // Stops unfinished encodes and removes their temporary files; files
     // already committed stay. Call endEarly() or finish() first to keep the
@@ -83,11 +86,13 @@ public:
 
 private:
     struct QueuedFile;
+    struct RateCopy;
 
     bool prepareFormat (std::shared_ptr<const juce::AudioBuffer<double>> envelopeSource,
                         std::shared_ptr<WaveformEnvelope> envelope, double outputRate, int position,
                         const OutputFormat& format, const Deliverable& deliverable,
-                        std::shared_ptr<const juce::AudioBuffer<double>> toWrite);
+                        std::shared_ptr<const juce::AudioBuffer<double>> toWrite, std::shared_ptr<RateCopy> copy);
+    bool encode (QueuedFile& file, juce::String& sentence);
     bool resolveFolder (const OutputFormat& format, DeliverableKind kind, juce::File& folder);
     void addWarningOnce (const juce::String& warning);
     void addError (const juce::String& error);
@@ -102,6 +107,7 @@ private:
     RenderReport& report;
     std::function<bool()> checkPoint;
     const size_t maxQueued;
+    BufferPool* const pool;
 
     juce::StringArray plannedPaths;
     std::vector<WrittenFileOrigin> fileOrigins;

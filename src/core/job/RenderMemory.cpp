@@ -6,11 +6,11 @@ namespace
 {
 constexpr double gigabyte = 1024.0 * 1024.0 * 1024.0;
 
-// Working ahead pays only up to a point: every track read ahead and every
-// file encoding holds a whole buffer, and beyond two of each the memory
-// (and the system's cost of handing it out) outweighs the overlap gained.
-constexpr int maxDecodeWorkers = 2;
-constexpr int maxEncoderThreads = 2;
+// Beyond these, more threads only compete for the memory bus: reading and
+// summing a track, and dithering, converting and encoding a file, each
+// stream through a whole buffer.
+constexpr int maxDecodeWorkers = 4;
+constexpr int maxEncoderThreads = 6;
 
 juce::String gigabytes (juce::int64 bytes)
 {
@@ -24,18 +24,29 @@ juce::int64 budgetBytes()
     return megabytes <= 0 ? 0 : megabytes * 1024 * 1024 / 5 * 4;
 }
 
-bool plan (const juce::String& cueName, int channels, juce::int64 frames, int mixBuffers, juce::int64 budget,
-           int cpus, Plan& result, juce::String& error)
+bool plan (const juce::String& cueName, const Cue& cue, juce::int64 budget, int cpus, Plan& result,
+           juce::String& error)
 {
     result = {};
-    result.bufferBytes = (juce::int64) juce::jmax (1, channels) * juce::jmax ((juce::int64) 0, frames)
-                         * (juce::int64) sizeof (double);
+    const auto buffer = (juce::int64) juce::jmax (1, cue.channels) * juce::jmax ((juce::int64) 0, cue.frames)
+                        * (juce::int64) sizeof (double);
+    result.bufferBytes = buffer;
 
-    // The mix, the stem being built and the one being encoded, the
-    // alternative mixes' buffers, and a track, which may need a second copy
-    // while it is converted to the project rate.
-    const auto trackBytes = result.bufferBytes * 2;
-    result.minimumBytes = result.bufferBytes * (3 + juce::jmax (0, mixBuffers)) + trackBytes;
+    const int mixBuffers = juce::jmax (0, cue.mixBuffers);
+    const juce::int64 copyBuffers = cue.resamples ? 1 : 0;
+
+    // A track, which may need a second copy while it is converted to the
+    // project rate.
+    constexpr juce::int64 trackBuffers = 2;
+
+    // Building twice: the mix, the stem being built and the one being
+    // encoded, its copy at another rate, the alternative mixes' buffers and
+    // a track.
+    result.minimumBytes = buffer * (3 + copyBuffers + mixBuffers + trackBuffers);
+
+    // Holding: the mix and every stem (the alternative mixes add the held
+    // stems, or their sums), a track, and one copy at another rate.
+    result.heldBytes = buffer * (1 + cue.stemsWithTracks + mixBuffers + trackBuffers + copyBuffers);
 
     if (budget > 0 && result.minimumBytes > budget)
     {
@@ -45,18 +56,25 @@ bool plan (const juce::String& cueName, int channels, juce::int64 frames, int mi
         return false;
     }
 
+    // Holding costs one buffer per stem, and with one or two stems less
+    // than building twice.
+    result.holdStems = cue.stemsWithTracks > 0 && (budget <= 0 || result.heldBytes <= budget);
+
     const int spareCpus = juce::jmax (1, cpus - 1);
-    const int wantedWorkers = juce::jlimit (1, maxDecodeWorkers, spareCpus);
+    // Reading ahead on half the spare cores keeps the summing fed; every
+    // track read further ahead is one more fresh buffer the system must
+    // clear, which costs more than the decoding it overlaps.
+    const int wantedWorkers = juce::jlimit (1, maxDecodeWorkers, spareCpus / 2);
     const int wantedEncoders = juce::jlimit (1, maxEncoderThreads, spareCpus);
 
-    // Extra buffers the budget allows beyond the minimum, shared between
-    // reading ahead and encoding ahead.
-    auto spare = budget > 0 ? (budget - result.minimumBytes) / juce::jmax ((juce::int64) 1, result.bufferBytes)
-                            : (juce::int64) (2 * wantedWorkers + wantedEncoders);
+    const auto base = result.holdStems ? result.heldBytes : result.minimumBytes;
+    const auto perBuffer = juce::jmax ((juce::int64) 1, buffer);
+    const auto spareBuffers = budget > 0 ? (budget - base) / perBuffer
+                                         : (juce::int64) (trackBuffers * wantedWorkers + 2 * wantedEncoders);
 
-    const auto takeUpTo = [&spare] (int wanted, juce::int64 cost) {
+    const auto takeUpTo = [] (juce::int64& spare, int wanted, juce::int64 cost) {
         int taken = 0;
-        while (taken < wanted && spare >= cost)
+        while (taken < wanted && (cost == 0 || spare >= cost))
         {
             spare -= cost;
             ++taken;
@@ -64,10 +82,26 @@ bool plan (const juce::String& cueName, int channels, juce::int64 frames, int mi
         return taken;
     };
 
-    result.trackWindow = 1 + takeUpTo (wantedWorkers, 2);
-    result.decodeWorkers = juce::jmin (wantedWorkers, result.trackWindow);
-    result.queuedFiles = 1 + takeUpTo (wantedEncoders - 1, 1);
-    result.encoderThreads = result.queuedFiles;
+    // Each track read ahead holds its buffer. A queued file holds its copy at
+    // another rate and, when stems are built twice, its stem; a held stem is
+    // held anyway.
+    auto spare = spareBuffers;
+    const int extraTracks = takeUpTo (spare, wantedWorkers, trackBuffers);
+    result.trackWindow = 1 + extraTracks;
+    result.decodeWorkers = juce::jmax (1, extraTracks);
+
+    // Holding, the tracks are all read before the first file is queued, and
+    // the files' copies reuse the tracks' buffers: both draw on the same spare.
+    if (result.holdStems)
+        spare = spareBuffers;
+
+    const juce::int64 fileBuffers = copyBuffers + (result.holdStems ? 0 : 1);
+    result.queuedFiles = 1 + takeUpTo (spare, wantedEncoders, fileBuffers);
+    result.encoderThreads = juce::jmin (wantedEncoders, result.queuedFiles);
+
+    const auto windowBytes = buffer * trackBuffers * extraTracks;
+    const auto queueBytes = buffer * fileBuffers * (result.queuedFiles - 1);
+    result.plannedBytes = base + (result.holdStems ? juce::jmax (windowBytes, queueBytes) : windowBytes + queueBytes);
     return true;
 }
 

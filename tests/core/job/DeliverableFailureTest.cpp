@@ -1,6 +1,7 @@
 #include "RenderFixtures.h"
 
 #include "core/audio/NullTest.h"
+#include "core/job/CueRenderer.h"
 #include "core/job/RenderJob.h"
 #include "support/JucePrinters.h"
 #include "support/TestSupport.h"
@@ -58,6 +59,8 @@ struct FailureCase
     juce::StringArray existing;
     // Told of the render's progress messages, with the sources folder.
     std::function<void (const juce::String& message, const juce::File& sources)> onProgress;
+    // Render in the least memory, building every stem again for writing.
+    bool rebuildStems = false;
 };
 
 std::ostream& operator<< (std::ostream& out, const FailureCase& failure)
@@ -159,6 +162,7 @@ FailureCase unreadableWhileWriting (const char* name, const juce::String& track,
         if (message == "Measuring the mix...")
             sources.getChildFile (track).replaceWithText ("not audio");
     };
+    failure.rebuildStems = true;
     return failure;
 }
 
@@ -291,9 +295,18 @@ TEST_P (DeliverableFailure, CommitsAndReportsEveryFileBeforeTheFailureAndNothing
             if (failure.onProgress)
                 failure.onProgress (message, folder.child ("sources"));
         };
-        const auto batch = RenderJob::runBatchSynchronously ({ request }, nullptr, progress);
-        ASSERT_EQ (batch.reports.size(), 1u);
-        report = batch.first();
+        CueRenderer renderer (request, {}, progress);
+
+        if (failure.rebuildStems)
+        {
+            renderMemory::Plan least;
+            juce::String error;
+            ASSERT_TRUE (CueRenderer::planMemoryFor (request, 0, least, error)) << error;
+            renderer.setMemoryBudget (least.minimumBytes);
+        }
+
+        report = renderer.run();
+        ASSERT_EQ (renderer.memoryPlanUsed().holdStems, ! failure.rebuildStems);
     }
 
     EXPECT_FALSE (report.succeeded);
