@@ -1,4 +1,4 @@
-#include "core/job/HtmlReport.h"
+#include "core/report/HtmlReport.h"
 
 #include <benchmark/benchmark.h>
 

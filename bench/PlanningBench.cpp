@@ -1,5 +1,5 @@
 #include "core/fs/FileNameBuilder.h"
-#include "core/job/RenderPlan.h"
+#include "core/render/RenderPlan.h"
 
 #include <benchmark/benchmark.h>
 

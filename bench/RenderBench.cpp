@@ -16,8 +16,8 @@
 
 #include "core/audio/AudioIO.h"
 #include "core/audio/LargePages.h"
-#include "core/job/CueRenderer.h"
-#include "core/job/RenderJob.h"
+#include "core/render/CueRenderer.h"
+#include "core/render/RenderJob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/job/RenderReport.h"
+#include "core/render/RenderReport.h"
 #include "core/model/Preset.h"
 #include "core/model/Session.h"
 #include "core/model/UserStemTemplates.h"

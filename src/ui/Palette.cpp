@@ -1,6 +1,6 @@
 #include "ui/Palette.h"
 
-#include "core/job/DeliverableColours.h"
+#include "core/render/DeliverableColours.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
 

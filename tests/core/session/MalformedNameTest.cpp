@@ -2,8 +2,8 @@
 
 #include "core/audio/AudioIO.h"
 #include "core/fs/NameText.h"
-#include "core/job/RenderJob.h"
-#include "core/job/RenderPlan.h"
+#include "core/render/RenderJob.h"
+#include "core/render/RenderPlan.h"
 #include "core/project/ProjectFile.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "ExportControlsTestSupport.h"
 
-#include "core/job/RenderJob.h"
-#include "core/job/RenderPlan.h"
+#include "core/render/RenderJob.h"
+#include "core/render/RenderPlan.h"
 #include "core/model/Session.h"
 #include "support/TestSupport.h"
 #include "ui/pages/export/NamingPreview.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/job/DeliverableColours.h"
+#include "core/render/DeliverableColours.h"
 #include "ui/Palette.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/job/RenderJob.h"
+#include "core/render/RenderJob.h"
 #include "ui/widgets/TransportButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
