@@ -44,7 +44,8 @@ corvane_add_juce_library(corvane_juce_core
     juce::juce_audio_basics
     juce::juce_audio_formats)
 
-if(CORVANE_BUILD_APP OR CORVANE_BUILD_TESTS)
+# Only the application, its interface tests and benchmarks use it.
+if(CORVANE_BUILD_APP)
     corvane_add_juce_library(corvane_juce_gui
         juce::juce_core
         juce::juce_events

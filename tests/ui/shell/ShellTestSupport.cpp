@@ -111,8 +111,10 @@ juce::Component* openMainMenu (MainComponent& main)
 
 void highlightMenuItem (MainComponent& main, juce::Component& menu, const juce::String& text)
 {
+    // The iterator keeps a reference to the menu, so the menu must outlive it.
+    const auto model = main.buildMenu();
     int downs = 0;
-    for (juce::PopupMenu::MenuItemIterator it (main.buildMenu()); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (model); it.next();)
     {
         const auto& item = it.getItem();
         if (item.isSeparator || ! item.isEnabled)

@@ -11,12 +11,16 @@ namespace
 // missing atom is a fatal X error. Interning them ourselves, on a connection
 // that stays open so the server does not reset and forget them, gives the
 // windows the same start they get on a desktop.
+// The library stays mapped until the process ends (RTLD_NODELETE): Xlib keeps
+// caches for the life of the process that only its own data points to, and
+// once the framework and we had closed it, the leak checker of a sanitizer
+// build found them unreferenced and could not even name their allocator.
 class WindowManagerAtoms
 {
 public:
     WindowManagerAtoms()
     {
-        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (library == nullptr)
             return;
 
