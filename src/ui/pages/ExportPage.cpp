@@ -4,6 +4,7 @@
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
+#include "ui/DesktopActions.h"
 #include "ui/NamePrompt.h"
 #include "ui/Palette.h"
 #include "ui/pages/export/ExportPageContent.h"
@@ -40,8 +41,15 @@ ExportPage::ExportPage (AppState& state)
     renderBar.savePresetButton.setTooltip (
         "Keep the formats, naming, headroom and cue rules in the preset. Next delivery for this publisher starts here.");
     renderBar.savePresetButton.onClick = [this] { savePresetFromHere(); };
-    // The folder buttons belong to the runs, which are not wired yet.
-    setAllEnabled ({ &renderBar.chooseFolderButton, &renderBar.openFolderButton }, false);
+    renderBar.analyseButton.onClick = [this] { runAnalysis(); };
+    renderBar.renderButton.onClick = [this] { startExport(); };
+    renderBar.cancelButton.onClick = [this] { cancelExport(); };
+    renderBar.chooseFolderButton.onClick = [this] { chooseOutputFolder(); };
+    renderBar.openFolderButton.onClick = [this]
+    {
+        if (appState.outputFolder.isDirectory())
+            openFolderContents (appState.outputFolder);
+    };
 
     controls.onEdited = [this] { pushToPreset(); };
     controls.formats.exportFolder = [this] { return appState.outputFolder; };
@@ -65,13 +73,15 @@ ExportPage::~ExportPage()
 {
     stopTimer();
     appState.session.removeListener (this);
+    // Ends a running render: the job stops between files and waits for its
+    // thread, so nothing is left half-written.
+    renderJob.reset();
     viewport.setViewedComponent (nullptr, false);
 }
 
 bool ExportPage::isRendering() const
 {
-    // No render job yet.
-    return false;
+    return renderJob != nullptr && renderJob->isThreadRunning();
 }
 
 void ExportPage::toggleAudition()
@@ -230,7 +240,7 @@ void ExportPage::refreshValidation()
             layOutContent();
     }
 
-    const auto canRun = ! session.getTracks().empty() && ! isRendering();
+    const auto canRun = ! session.getTracks().empty() && ! analysisRunning && ! exportRunning;
     renderBar.analyseButton.setEnabled (canRun);
     renderBar.renderButton.setEnabled (canRun);
     if (! canRun)
@@ -374,11 +384,13 @@ void ExportPage::removeFromVocabulary (const juce::String& word)
 
 void ExportPage::timerCallback()
 {
-    if (! refreshPending)
-        return;
-    refreshPending = false;
-    renderBar.setFolder (appState.outputFolder);
-    refreshDeferred();
+    if (refreshPending)
+    {
+        refreshPending = false;
+        renderBar.setFolder (appState.outputFolder);
+        refreshDeferred();
+    }
+    showRunProgress();
 }
 
 void ExportPage::sessionTracksChanged()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/job/RenderJob.h"
+#include "core/job/RenderPlan.h"
 #include "core/model/Session.h"
 #include "ui/pages/export/NameVocabulary.h"
 #include "ui/pages/export/RenderBar.h"
@@ -58,6 +60,12 @@ public:
     // own when it is built in.
     void savePresetFromHere();
 
+    // The render bar's actions.
+    void runAnalysis();
+    void startExport();
+    void cancelExport();
+    void chooseOutputFolder();
+
 private:
     void pullFromPreset();
     void pushToPreset();
@@ -68,6 +76,13 @@ private:
     void refreshNamingPreview();
     void refreshValidation();
     void refreshDeferred();
+
+    RenderPlanner::BatchResult buildPlan (bool analysis) const;
+    void showBlockingIssues (const ValidationResult& issues, std::function<void()> proceed);
+    void startJob (std::vector<RenderRequest> requests, bool analysis);
+    void runFinished (BatchReport report, bool analysis);
+    void setBusy (bool busy);
+    void showRunProgress();
 
     void loadBlockArrangement();
     void loadColumnWidths();
@@ -92,6 +107,9 @@ private:
     RenderBar renderBar;
     juce::Viewport viewport;
     NameVocabulary vocabulary;
+    std::unique_ptr<RenderJob> renderJob;
+    bool analysisRunning = false;
+    bool exportRunning = false;
     bool pushInProgress = false;
     // Session notifications and pushes only set this; the timer refreshes
     // the preview, the validation and the strip once per tick.
