@@ -56,6 +56,11 @@ ExportPage::ExportPage (AppState& state)
     controls.naming.stemEditor.onWordAdded = [this] (const juce::String& word) { addToVocabulary (word); };
     controls.naming.stemEditor.onWordForgotten = [this] (const juce::String& word) { removeFromVocabulary (word); };
 
+    cleanedAudition = std::make_unique<CleanedTrackAudition> (
+        appState.preview, [this] { return appState.session.getPreset().exportSettings.silenceGate; },
+        [this] { return appState.session.getPreset().exportSettings.masterSampleRate; });
+    cleanedAudition->onStatus = [this] (const juce::String& text) { renderBar.phaseBar.setStatus (text); };
+
     content->onArrangementChanged = [this] (const juce::String& text) { saveBlockArrangement (text); };
     content->onColumnWidthsChanged = [this] (const juce::String& text) { saveColumnWidths (text); };
     content->onLayoutChanged = [this] { layOutContent(); };
@@ -76,6 +81,7 @@ ExportPage::~ExportPage()
     // Ends a running render: the job stops between files and waits for its
     // thread, so nothing is left half-written.
     renderJob.reset();
+    cleanedAudition.reset();
     viewport.setViewedComponent (nullptr, false);
 }
 
@@ -86,12 +92,12 @@ bool ExportPage::isRendering() const
 
 void ExportPage::toggleAudition()
 {
-    // No cleaned-track list yet, so nothing to audition.
+    cleanedAudition->toggleAudition();
 }
 
-bool ExportPage::skipAudition (bool)
+bool ExportPage::skipAudition (bool forward)
 {
-    return false;
+    return cleanedAudition->skipAudition (forward);
 }
 
 void ExportPage::resetBlockArrangement()

@@ -3,6 +3,7 @@
 #include "core/job/RenderJob.h"
 #include "core/job/RenderPlan.h"
 #include "core/model/Session.h"
+#include "ui/pages/export/CleanedTrackAudition.h"
 #include "ui/pages/export/NameVocabulary.h"
 #include "ui/pages/export/RenderBar.h"
 #include "ui/pages/export/SettingsBlocks.h"
@@ -54,6 +55,8 @@ public:
     class ColumnSplitter;
 
     Content& getContent() noexcept { return *content; }
+    // The cleaned-track list plays its rows through this.
+    CleanedTrackAudition& getCleanedAudition() noexcept { return *cleanedAudition; }
     RenderBar& getRenderBar() noexcept { return renderBar; }
 
     // Saves the session preset into the library, asking for a name of its
@@ -107,6 +110,7 @@ private:
     RenderBar renderBar;
     juce::Viewport viewport;
     NameVocabulary vocabulary;
+    std::unique_ptr<CleanedTrackAudition> cleanedAudition;
     std::unique_ptr<RenderJob> renderJob;
     bool analysisRunning = false;
     bool exportRunning = false;
