@@ -1,8 +1,14 @@
 #include "ui/pages/ExportPage.h"
 
+#include "core/job/RenderPlan.h"
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
+#include "ui/AsyncDialogs.h"
+#include "ui/DesktopActions.h"
+#include "ui/NamePrompt.h"
 #include "ui/Palette.h"
+#include "ui/pages/export/ExportPageContent.h"
+#include "ui/pages/export/NamingPreview.h"
 
 namespace brenlow::ui
 {
@@ -11,64 +17,60 @@ namespace
 const juce::String blockColumnsKey = "exportBlockColumns";
 const juce::String columnWidthsKey = "exportColumnWidths";
 
+const juce::StringArray blockNames { "naming", "namingRules", "cues", "cleanup", "rules", "formats", "headroom" };
+
 constexpr int renderBarHeight = 96;
 constexpr int minimumContentWidth = 880;
-constexpr int cardPadding = 12;
+
+bool isDigitsOnly (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("0123456789");
+}
 } // namespace
-
-ExportPage::BlockStack::BlockStack (ExportSettingsControls& c) : controls (c)
-{
-    for (auto* block : controls.blocks())
-        addAndMakeVisible (*block);
-}
-
-int ExportPage::BlockStack::layOut (int width)
-{
-    cards.clearQuick();
-    int y = cardPadding;
-    const auto cardWidth = juce::jmax (0, width - 2 * cardPadding);
-    for (auto* block : controls.blocks())
-    {
-        const auto inner = juce::jmax (0, cardWidth - 2 * cardPadding);
-        const auto height = block->getPreferredHeight (inner);
-        block->setBounds (2 * cardPadding, y + cardPadding, inner, height);
-        cards.add ({ cardPadding, y, cardWidth, height + 2 * cardPadding });
-        y += height + 3 * cardPadding;
-    }
-    return y;
-}
-
-void ExportPage::BlockStack::paint (juce::Graphics& g)
-{
-    for (const auto& card : cards)
-        drawSubPanel (g, card, detail::activePalette.panelBackground);
-}
 
 // ---------------------------------------------------------------------------
 
 ExportPage::ExportPage (AppState& state)
-    : appState (state)
+    : appState (state), content (std::make_unique<Content> (controls))
 {
     addAndMakeVisible (viewport);
     addAndMakeVisible (renderBar);
-    viewport.setViewedComponent (&content, false);
+    viewport.setViewedComponent (content.get(), false);
     viewport.setScrollBarsShown (true, false);
 
-    // The runs come later; until then the bar only shows the export folder.
     renderBar.savePresetButton.setTooltip (
         "Keep the formats, naming, headroom and cue rules in the preset. Next delivery for this publisher starts here.");
-    setAllEnabled ({ &renderBar.analyseButton, &renderBar.renderButton, &renderBar.savePresetButton,
-                     &renderBar.chooseFolderButton, &renderBar.openFolderButton },
-                   false);
+    renderBar.savePresetButton.onClick = [this] { savePresetFromHere(); };
+    renderBar.analyseButton.onClick = [this] { runAnalysis(); };
+    renderBar.renderButton.onClick = [this] { startExport(); };
+    renderBar.cancelButton.onClick = [this] { cancelExport(); };
+    renderBar.chooseFolderButton.onClick = [this] { chooseOutputFolder(); };
+    renderBar.openFolderButton.onClick = [this]
+    {
+        if (appState.outputFolder.isDirectory())
+            openFolderContents (appState.outputFolder);
+    };
 
     controls.onEdited = [this] { pushToPreset(); };
     controls.formats.exportFolder = [this] { return appState.outputFolder; };
     controls.naming.stemEditor.onWordAdded = [this] (const juce::String& word) { addToVocabulary (word); };
     controls.naming.stemEditor.onWordForgotten = [this] (const juce::String& word) { removeFromVocabulary (word); };
 
+    cleanedAudition = std::make_unique<CleanedTrackAudition> (
+        appState.preview, [this] { return appState.session.getPreset().exportSettings.silenceGate; },
+        [this] { return appState.session.getPreset().exportSettings.masterSampleRate; });
+    cleanedAudition->onStatus = [this] (const juce::String& text) { renderBar.phaseBar.setStatus (text); };
+
+    content->onArrangementChanged = [this] (const juce::String& text) { saveBlockArrangement (text); };
+    content->onColumnWidthsChanged = [this] (const juce::String& text) { saveColumnWidths (text); };
+    content->onLayoutChanged = [this] { layOutContent(); };
+    loadBlockArrangement();
+    loadColumnWidths();
+
     loadVocabulary();
     appState.session.addListener (this);
     pullFromPreset();
+    refreshDeferred();
     startTimerHz (10);
 }
 
@@ -76,35 +78,98 @@ ExportPage::~ExportPage()
 {
     stopTimer();
     appState.session.removeListener (this);
+    // Ends a running render: the job stops between files and waits for its
+    // thread, so nothing is left half-written.
+    renderJob.reset();
+    cleanedAudition.reset();
+    viewport.setViewedComponent (nullptr, false);
 }
 
 bool ExportPage::isRendering() const
 {
-    // No render job yet.
-    return false;
+    return renderJob != nullptr && renderJob->isThreadRunning();
 }
 
 void ExportPage::toggleAudition()
 {
-    // No cleaned-track list yet, so nothing to audition.
+    cleanedAudition->toggleAudition();
 }
 
-bool ExportPage::skipAudition (bool)
+bool ExportPage::skipAudition (bool forward)
 {
-    return false;
+    return cleanedAudition->skipAudition (forward);
 }
 
 void ExportPage::resetBlockArrangement()
 {
-    if (appState.settings != nullptr)
-    {
-        appState.settings->setValue (blockColumnsKey, juce::String());
-        appState.settings->setValue (columnWidthsKey, juce::String());
-        appState.settings->saveIfNeeded();
-    }
+    saveBlockArrangement ({});
+    content->setArrangement ({});
+    saveColumnWidths ({});
+    content->clearColumnWidths();
+}
 
-    resized();
-    repaint();
+void ExportPage::storeSetting (const juce::String& key, const juce::String& value)
+{
+    if (appState.settings != nullptr)
+        appState.settings->setValue (key, value);
+    // Layout choices are written at once, not on the file's delayed save.
+    appState.saveSettings();
+}
+
+void ExportPage::saveBlockArrangement (const juce::String& text)
+{
+    storeSetting (blockColumnsKey, text);
+}
+
+void ExportPage::saveColumnWidths (const juce::String& text)
+{
+    storeSetting (columnWidthsKey, text);
+}
+
+void ExportPage::loadBlockArrangement()
+{
+    const auto stored = appState.settings != nullptr ? appState.settings->getValue (blockColumnsKey) : juce::String();
+
+    // Only well-formed lines survive: a known block once, with a column
+    // number, and a column count of at most two digits.
+    juce::StringArray kept, seen;
+    for (const auto& line : juce::StringArray::fromLines (stored))
+    {
+        const auto name = line.upToFirstOccurrenceOf (":", false, false).trim();
+        const auto value = line.fromLastOccurrenceOf (":", false, false).trim();
+        if (name == "@columns")
+        {
+            if (isDigitsOnly (value) && value.length() <= 2)
+                kept.add ("@columns:" + juce::String (value.getIntValue()));
+        }
+        else if (blockNames.contains (name) && ! seen.contains (name) && isDigitsOnly (value))
+        {
+            seen.add (name);
+            kept.add (name + ":" + juce::String (value.getIntValue()));
+        }
+    }
+    content->setArrangement (kept.joinIntoString ("\r\n"));
+}
+
+void ExportPage::loadColumnWidths()
+{
+    const auto stored = appState.settings != nullptr ? appState.settings->getValue (columnWidthsKey) : juce::String();
+    auto tokens = juce::StringArray::fromTokens (stored, ",", {});
+    tokens.trim();
+
+    std::vector<double> fractions;
+    double sum = 0.0;
+    for (const auto& token : tokens)
+    {
+        const auto value = token.getDoubleValue();
+        if (value > 0.98 || value < 0.02)
+            return;
+        fractions.push_back (value);
+        sum += value;
+    }
+    if (fractions.size() < 2 || fractions.size() > 4 || std::abs (sum - 1.0) > 0.02)
+        return;
+    content->setColumnWidths (std::move (fractions));
 }
 
 void ExportPage::paint (juce::Graphics& g)
@@ -122,10 +187,10 @@ void ExportPage::resized()
 
 void ExportPage::layOutContent()
 {
+    // Sized very tall first so every block lays out, then to what it needs.
     const auto width = juce::jmax (minimumContentWidth, viewport.getMaximumVisibleWidth());
-    const auto height = content.layOut (width);
-    content.setSize (width, height);
-    content.repaint();
+    content->setSize (width, 32768);
+    content->setSize (width, content->contentHeight);
 }
 
 void ExportPage::pullFromPreset()
@@ -133,8 +198,144 @@ void ExportPage::pullFromPreset()
     const auto& preset = appState.session.getPreset();
     controls.pullFrom (preset);
     renderBar.setFolder (appState.outputFolder);
+    refreshDependentControls();
     refreshPending = true;
     layOutContent();
+}
+
+void ExportPage::refreshDependentControls()
+{
+    controls.refreshDependents (appState.session.getPreset().exportSettings);
+}
+
+void ExportPage::refreshPresetStrip()
+{
+    const auto& preset = appState.session.getPreset();
+    renderBar.savePresetButton.setEnabled (preset.isBuiltIn || appState.hasUnsavedPresetChanges());
+}
+
+void ExportPage::refreshNamingPreview()
+{
+    const auto& session = appState.session;
+    controls.showSession (session.getPreset(), session.getGroups());
+}
+
+void ExportPage::refreshValidation()
+{
+    const auto& session = appState.session;
+    const auto batch = RenderPlanner::buildBatch (session.getPreset(), session.getTracks(), session.getGroups(),
+                                                  appState.outputFolder, true);
+
+    juce::StringArray lines;
+    for (const auto& error : batch.validation.errors)
+        lines.add ("ERROR    " + error);
+    for (const auto& warning : batch.validation.warnings)
+        lines.add ("warning  " + warning);
+
+    auto& label = content->issuesLabel;
+    const auto& palette = detail::activePalette;
+    const auto colour = batch.validation.errors.isEmpty() ? palette.textSecondary : palette.bad;
+    const auto text = lines.joinIntoString ("\n");
+    const auto heightChanges = Content::textBlockHeight (label, 1)
+                               != Content::textBlockHeight (juce::Label ({}, text), 1);
+    if (label.getText() != text || label.findColour (juce::Label::textColourId) != colour)
+    {
+        label.setText (text, juce::dontSendNotification);
+        label.setColour (juce::Label::textColourId, colour);
+        if (heightChanges)
+            layOutContent();
+    }
+
+    const auto canRun = ! session.getTracks().empty() && ! analysisRunning && ! exportRunning;
+    renderBar.analyseButton.setEnabled (canRun);
+    renderBar.renderButton.setEnabled (canRun);
+    if (! canRun)
+        renderBar.renderButton.setPulsing (false);
+}
+
+void ExportPage::refreshDeferred()
+{
+    refreshPresetStrip();
+    refreshNamingPreview();
+    refreshValidation();
+}
+
+void ExportPage::savePresetFromHere()
+{
+    auto preset = appState.session.getPreset();
+    juce::Component::SafePointer<ExportPage> page (this);
+
+    const auto save = [page] (Preset copy, const juce::String& newName)
+    {
+        if (page == nullptr)
+            return;
+        auto& store = *page->appState.presetStore;
+        juce::String newId, error;
+        bool saved = false;
+        if (newName.isNotEmpty())
+        {
+            saved = store.saveAs (copy, newName, copy.kind, newId, error);
+        }
+        else
+        {
+            // The library gives a preset without an id a new one without
+            // saying which; giving it here lets the page follow it.
+            if (copy.id.trim().isEmpty())
+                copy.id = Preset::makeId();
+            saved = store.save (copy, error);
+        }
+
+        if (! saved)
+        {
+            dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, "The preset was not saved", error, page.getComponent());
+            return;
+        }
+        page->presetSaved (newId, copy.id);
+    };
+
+    if (! preset.isBuiltIn)
+    {
+        save (preset, {});
+        return;
+    }
+
+    NamePromptText prompt;
+    prompt.title = "Save as a new preset";
+    prompt.message = "'" + preset.name + "' is built in and cannot be changed.\nGive these settings a name of their own:";
+    prompt.initialName = preset.name + " (edited)";
+    prompt.confirmButton = "Save";
+    askForName (prompt, this, [save, preset] (int result, const juce::String& name)
+                {
+                    if (result == 1 && name.trim().isNotEmpty())
+                        save (preset, name.trim());
+                });
+}
+
+void ExportPage::presetSaved (const juce::String& newId, const juce::String& savedId)
+{
+    auto& session = appState.session;
+    if (newId.isNotEmpty())
+    {
+        appState.presetId = newId;
+        // The copy's stems have new ids; every track follows its stem, with
+        // manual choices and locks.
+        if (auto loaded = appState.presetStore->load (newId); loaded.ok)
+            session.adoptSavedCopy (std::move (loaded.preset));
+    }
+    else
+    {
+        appState.presetId = savedId;
+        if (session.getPreset().id != savedId)
+        {
+            auto withId = session.getPreset();
+            withId.id = savedId;
+            session.updatePresetInPlace (withId);
+        }
+    }
+
+    appState.saveSettings();
+    appState.sendChangeMessage();
+    refreshPresetStrip();
 }
 
 void ExportPage::pushToPreset()
@@ -147,7 +348,7 @@ void ExportPage::pushToPreset()
     appState.session.updatePresetInPlace (preset);
     pushInProgress = wasPushing;
 
-    controls.refreshDependents (appState.session.getPreset().exportSettings);
+    refreshDependentControls();
     refreshPending = true;
     // A template editor or a format note may have changed a block's height.
     layOutContent();
@@ -189,12 +390,13 @@ void ExportPage::removeFromVocabulary (const juce::String& word)
 
 void ExportPage::timerCallback()
 {
-    if (! refreshPending)
-        return;
-    refreshPending = false;
-    controls.showSession (appState.session.getPreset(), appState.session.getGroups());
-    renderBar.setFolder (appState.outputFolder);
-    layOutContent();
+    if (refreshPending)
+    {
+        refreshPending = false;
+        renderBar.setFolder (appState.outputFolder);
+        refreshDeferred();
+    }
+    showRunProgress();
 }
 
 void ExportPage::sessionTracksChanged()

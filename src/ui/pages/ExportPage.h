@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/job/RenderJob.h"
+#include "core/job/RenderPlan.h"
 #include "core/model/Session.h"
+#include "ui/pages/export/CleanedTrackAudition.h"
 #include "ui/pages/export/NameVocabulary.h"
 #include "ui/pages/export/RenderBar.h"
 #include "ui/pages/export/SettingsBlocks.h"
@@ -8,12 +11,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace brenlow::ui
 {
 class AppState;
 
-// Wizard step 3, "Levels & Export": the export settings, level analysis
+// Wizard step 4, "Levels & Export": the export settings, level analysis
 // and the render.
 class ExportPage : public juce::Component,
                    private juce::Timer,
@@ -44,24 +48,51 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override;
 
+    // The scrolling content with the blocks in columns, and the pieces of
+    // its layout (defined in export/ExportPageContent.h).
+    class Content;
+    class BlockHandle;
+    class ColumnSplitter;
+
+    Content& getContent() noexcept { return *content; }
+    // The cleaned-track list plays its rows through this.
+    CleanedTrackAudition& getCleanedAudition() noexcept { return *cleanedAudition; }
+    RenderBar& getRenderBar() noexcept { return renderBar; }
+
+    // Saves the session preset into the library, asking for a name of its
+    // own when it is built in.
+    void savePresetFromHere();
+
+    // The render bar's actions.
+    void runAnalysis();
+    void startExport();
+    void cancelExport();
+    void chooseOutputFolder();
+
 private:
-    // The settings blocks one under another, each on a card.
-    class BlockStack : public juce::Component,
-                       public juce::DragAndDropContainer
-    {
-    public:
-        explicit BlockStack (ExportSettingsControls& controls);
-        int layOut (int width);
-        void paint (juce::Graphics&) override;
-
-    private:
-        ExportSettingsControls& controls;
-        juce::Array<juce::Rectangle<int>> cards;
-    };
-
     void pullFromPreset();
     void pushToPreset();
     void layOutContent();
+
+    void refreshDependentControls();
+    void refreshPresetStrip();
+    void refreshNamingPreview();
+    void refreshValidation();
+    void refreshDeferred();
+
+    RenderPlanner::BatchResult buildPlan (bool analysis) const;
+    void showBlockingIssues (const ValidationResult& issues, std::function<void()> proceed);
+    void startJob (std::vector<RenderRequest> requests, bool analysis);
+    void runFinished (BatchReport report, bool analysis);
+    void setBusy (bool busy);
+    void showRunProgress();
+
+    void loadBlockArrangement();
+    void loadColumnWidths();
+    void saveBlockArrangement (const juce::String& text);
+    void saveColumnWidths (const juce::String& text);
+    void storeSetting (const juce::String& key, const juce::String& value);
+    void presetSaved (const juce::String& newId, const juce::String& savedId);
 
     void loadVocabulary();
     void applyVocabulary();
@@ -75,11 +106,17 @@ private:
 
     AppState& appState;
     ExportSettingsControls controls;
-    BlockStack content { controls };
+    std::unique_ptr<Content> content;
     RenderBar renderBar;
     juce::Viewport viewport;
     NameVocabulary vocabulary;
+    std::unique_ptr<CleanedTrackAudition> cleanedAudition;
+    std::unique_ptr<RenderJob> renderJob;
+    bool analysisRunning = false;
+    bool exportRunning = false;
     bool pushInProgress = false;
+    // Session notifications and pushes only set this; the timer refreshes
+    // the preview, the validation and the strip once per tick.
     bool refreshPending = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExportPage)

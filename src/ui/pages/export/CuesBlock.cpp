@@ -26,7 +26,7 @@ CuesBlock::CuesBlock()
     watch (folderPerCueToggle);
 
     addRow ({ nullptr, &cueCaption, [] (int) { return 18; }, 0, false });
-    addRow (&folderNameLabel, &folderNameBox, 30, 320);
+    addRow (&folderNameLabel, &folderNameBox, 30, comboSized);
     addToggleRow (mirrorToggle);
     addToggleRow (folderPerCueToggle);
     showCues ({});

@@ -23,7 +23,7 @@ DeliveryRulesBlock::DeliveryRulesBlock()
     for (auto* toggle : { &refuseToggle, &fullMixToggle, &submixesToggle, &stemsFolderToggle })
         watch (*toggle);
 
-    addRow (&emptyStemsLabel, &emptyStemsBox, 30, 300);
+    addRow (&emptyStemsLabel, &emptyStemsBox, 30, comboSized);
     addToggleRow (refuseToggle);
     addToggleRow (fullMixToggle);
     addToggleRow (submixesToggle);

@@ -44,11 +44,11 @@ HeadroomBlock::HeadroomBlock()
     watch (remeasureToggle);
 
     addRow (&targetLabel, &targetSlider, 30, 760);
-    addRow (&gainScopeLabel, &gainScopeBox, 30, 380);
-    addRow (&measureLabel, &measureBox, 30, 240);
-    addRow (&gainModeLabel, &gainModeBox, 30, 240);
-    addRow (&oversamplingLabel, &oversamplingBox, 30, 120);
-    addRow (&projectRateLabel, &projectRateBox, 30, 120);
+    addRow (&gainScopeLabel, &gainScopeBox, 30, comboSized);
+    addRow (&measureLabel, &measureBox, 30, comboSized);
+    addRow (&gainModeLabel, &gainModeBox, 30, comboSized);
+    addRow (&oversamplingLabel, &oversamplingBox, 30, comboSized);
+    addRow (&projectRateLabel, &projectRateBox, 30, comboSized);
     addToggleRow (remeasureToggle);
 }
 

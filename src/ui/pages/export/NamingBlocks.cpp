@@ -19,7 +19,8 @@ NamingBlock::NamingBlock()
     mixEditor.onChange = [this] { userChanged (mixEditor); };
 
     addRow ({ nullptr, &stemEditor, [this] (int width) { return stemEditor.getPreferredHeight (width); }, 0, false });
-    addRow ({ nullptr, nullptr, [] (int) { return 18; }, 0, false });
+    // The divider between the two editors is painted in this gap.
+    addRow ({ nullptr, nullptr, [] (int) { return 19; }, 0, false });
     addRow ({ nullptr, &mixEditor, [this] (int width) { return mixEditor.getPreferredHeight (width); }, 0, false });
 }
 
@@ -33,6 +34,12 @@ void NamingBlock::pullFrom (const ExportSettings& settings)
     stemEditor.setSeparator (settings.naming.separator);
     mixEditor.setSeparator (settings.naming.separator);
     resized();
+}
+
+void NamingBlock::paint (juce::Graphics& g)
+{
+    g.setColour (detail::activePalette.subtleOutline);
+    g.fillRect (0, stemEditor.getBottom() + 12, getWidth(), 1);
 }
 
 void NamingBlock::pushTo (ExportSettings& settings) const
@@ -92,10 +99,10 @@ NamingRulesBlock::NamingRulesBlock()
 
     addRow ({ nullptr, &separatorChooser, [] (int) { return 30; }, 0, false });
     addRow (&fullMixNameLabel, &fullMixNameField, 30, 420);
-    addRow (&indexPaddingLabel, &indexPaddingBox, 30, 120);
-    addRow (&numberingLabel, &numberingBox, 30, 420);
+    addRow (&indexPaddingLabel, &indexPaddingBox, 30, comboSized);
+    addRow (&numberingLabel, &numberingBox, 30, comboSized);
     addToggleRow (mixesFirstToggle, true);
-    addRow (&collisionLabel, &collisionBox, 30, 240);
+    addRow (&collisionLabel, &collisionBox, 30, comboSized);
     addRow (&previewCaption, nullptr, 20);
     addRow ({ nullptr, &preview,
               [this] (int) { return preview.getPreferredHeight (4) + (int) std::ceil (preview.font.getHeight() * preview.lineSpacing) / 2; },
@@ -146,6 +153,12 @@ void NamingRulesBlock::pushTo (ExportSettings& settings) const
         const auto id = collisionBox.getSelectedId();
         naming.collisionPolicy = id <= 0 ? CollisionPolicy::overwrite : static_cast<CollisionPolicy> (juce::jmin (id, 3) - 1);
     }
+}
+
+void NamingRulesBlock::resized()
+{
+    separatorChooser.setCaptionWidth (labelColumnWidth());
+    SettingsBlock::resized();
 }
 
 void NamingRulesBlock::showPreview (const juce::String& text)

@@ -12,6 +12,8 @@ namespace
 constexpr int headerHeight = 27;
 constexpr int rowGap = 6;
 constexpr int labelGap = 5;
+constexpr int labelAboveHeight = 20;
+constexpr int narrowestControl = 175;
 
 // Typed slider text: the unit may be left on, and a comma is read as a
 // decimal point ("1,5 s").
@@ -112,11 +114,27 @@ int SettingsBlock::labelColumnWidth() const
     return widest > 0 ? widest + 11 : 0;
 }
 
+int SettingsBlock::comboWidth (const juce::ComboBox& box)
+{
+    const juce::Font font (15.0f);
+    float widest = 0.0f;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        widest = juce::jmax (widest, AppLookAndFeel::textWidth (font, box.getItemText (i)));
+    const auto w = (int) std::ceil (widest);
+    return w < 64 ? 120 : (w < 564 ? w + 56 : 620);
+}
+
+bool SettingsBlock::labelGoesAbove (const Row& row, int width, int labelWidth)
+{
+    return row.label != nullptr && row.control != nullptr && width - labelWidth < narrowestControl;
+}
+
 int SettingsBlock::getPreferredHeight (int width) const
 {
+    const auto labelWidth = labelColumnWidth();
     auto height = headerHeight;
     for (const auto& row : rows)
-        height += row.height (width) + rowGap;
+        height += row.height (width) + rowGap + (labelGoesAbove (row, width, labelWidth) ? labelAboveHeight : 0);
     return height;
 }
 
@@ -128,10 +146,21 @@ void SettingsBlock::resized()
     const auto labelWidth = labelColumnWidth();
     for (const auto& row : rows)
     {
+        auto maximumWidth = row.maximumControlWidth;
+        if (maximumWidth == comboSized)
+            if (auto* box = dynamic_cast<juce::ComboBox*> (row.control))
+                maximumWidth = comboWidth (*box);
+
+        // A row too narrow for its label and control side by side puts the
+        // label above the control.
+        const auto above = labelGoesAbove (row, area.getWidth(), labelWidth);
+        if (above)
+            row.label->setBounds (area.removeFromTop (juce::jmin (labelAboveHeight, area.getHeight())));
+
         auto strip = area.removeFromTop (juce::jmin (row.height (area.getWidth()), area.getHeight()));
         area.removeFromTop (juce::jmin (rowGap, area.getHeight()));
 
-        if (row.label != nullptr)
+        if (row.label != nullptr && ! above)
         {
             row.label->setBounds (strip.removeFromLeft (juce::jmin (labelWidth, strip.getWidth())));
             strip.removeFromLeft (juce::jmin (labelGap, strip.getWidth()));
@@ -141,8 +170,8 @@ void SettingsBlock::resized()
             strip.removeFromLeft (juce::jmin (labelWidth + labelGap, strip.getWidth()));
         }
 
-        if (row.maximumControlWidth > 0)
-            strip.setWidth (juce::jmin (strip.getWidth(), row.maximumControlWidth));
+        if (maximumWidth > 0)
+            strip.setWidth (juce::jmin (strip.getWidth(), maximumWidth));
         if (row.control != nullptr)
             row.control->setBounds (strip);
     }

@@ -44,6 +44,9 @@ public:
     int getPreferredHeight (int width) const;
     void resized() override;
 
+    // The width a combo box needs for its longest item.
+    static int comboWidth (const juce::ComboBox& box);
+
     bool wasChangedByUser (const juce::Component& control) const { return touched.count (&control) > 0; }
 
     std::function<void()> onEdited;
@@ -67,6 +70,9 @@ protected:
                              const juce::String& suffix, const juce::String& tooltip);
     static void setUpCaption (juce::Label& label, const juce::String& text, bool secondaryTone);
 
+    // A row's maximum control width that follows its combo box's items.
+    static constexpr int comboSized = -1;
+
     // Rows of the simple layout, top to bottom.
     struct Row
     {
@@ -80,8 +86,11 @@ protected:
     void addRow (Row row);
     void addToggleRow (juce::Button& toggle, bool underControls = false);
 
-private:
+    // The common width of the block's labels.
     int labelColumnWidth() const;
+
+private:
+    static bool labelGoesAbove (const Row& row, int width, int labelWidth);
 
     std::vector<Row> rows;
     std::set<const juce::Component*> touched;
@@ -136,6 +145,9 @@ public:
     // the rules block is given to the editors before (see the controls).
     void pushTo (ExportSettings&) const override;
 
+    // A thin line between the stem and the mix editor.
+    void paint (juce::Graphics&) override;
+
     NameTemplateEditor stemEditor;
     NameTemplateEditor mixEditor;
 };
@@ -152,6 +164,10 @@ public:
 
     // Shows the preview lines, repainting only when they changed.
     void showPreview (const juce::String& text);
+
+    // The separator's caption takes the label column, so its box lines up
+    // with the controls below.
+    void resized() override;
 
     SeparatorChooser separatorChooser;
     juce::Label fullMixNameLabel, indexPaddingLabel, numberingLabel, collisionLabel, previewCaption;

@@ -1,0 +1,286 @@
+// The export step end to end in the main window: importing two cues,
+// analysing, exporting, cancelling and exporting again into the same folder.
+#include "ShellTestSupport.h"
+
+#include "ui/AppState.h"
+#include "ui/MainComponent.h"
+#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPageContent.h"
+#include "ui/pages/export/RenderBar.h"
+#include "../support/DialogRecorder.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace brenlow::ui
+{
+namespace
+{
+// Records the render bar on every message-loop turn of a 5 ms timer: the
+// fractions shown and the longest gap between ticks.
+class RunWatcher : private juce::Timer
+{
+public:
+    explicit RunWatcher (RenderBar& b) : bar (b) { startTimer (5); }
+    ~RunWatcher() override { stopTimer(); }
+
+    std::vector<double> fractions;
+    double longestGap = 0.0;
+
+private:
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (last > 0.0)
+            longestGap = juce::jmax (longestGap, now - last);
+        last = now;
+        if (fractions.empty() || fractions.back() != bar.phaseBar.fraction)
+            fractions.push_back (bar.phaseBar.fraction);
+    }
+
+    RenderBar& bar;
+    double last = 0.0;
+};
+
+// A stereo 48 kHz 24-bit WAV of a tone, `seconds` long.
+void writeTone (const juce::File& file, double frequency, double seconds)
+{
+    file.getParentDirectory().createDirectory();
+    const auto frames = (int) (48000 * seconds);
+    juce::AudioBuffer<float> buffer (2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto v = (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / 48000.0));
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, -v);
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+}
+
+juce::AudioBuffer<float> readAll (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
+    return buffer;
+}
+
+juce::Array<juce::File> audioFilesBelow (const juce::File& folder)
+{
+    return folder.findChildFiles (juce::File::findFiles, true, "*.wav");
+}
+
+struct ExportRunTest : test::ShellFixture
+{
+    ExportPage& page() { return *main().getExportPage(); }
+    RenderBar& bar() { return page().getRenderBar(); }
+
+    void prepareSession (double seconds)
+    {
+        auto& state = main().getAppState();
+        for (auto cue : { "1M01 Harbour", "1M02 Storm" })
+            for (int t = 0; t < 4; ++t)
+                writeTone (homeFolder ("Sources").getChildFile (cue).getChildFile ("track " + juce::String (t) + ".wav"),
+                           220.0 * (t + 1), seconds);
+        auto preset = Preset::makeHybridOrchestraExample();
+        preset.exportSettings.formats = { OutputFormat() };
+        preset.exportSettings.formats[0].sampleFormat = SampleFormat::float32;
+        preset.exportSettings.formats[0].dither = DitherMode::none;
+        preset.exportSettings.exportFullMix = true;
+        state.session.setPreset (preset);
+        state.session.importPaths ({ homeFolder ("Sources") }, true);
+        const auto& tracks = state.session.getTracks();
+        ASSERT_EQ (tracks.size(), 8u);
+        for (size_t i = 0; i < tracks.size(); ++i)
+            state.session.assignTracks ({ tracks[i].id }, state.session.getPreset().schema.stems[i % 3].id, true);
+        state.setOutputFolder (homeFolder ("Deliveries"));
+        main().showPage (Page::levelsAndExport);
+        test::pump (200);
+    }
+
+    void setCollisionPolicy (CollisionPolicy policy)
+    {
+        auto& session = main().getAppState().session;
+        auto preset = session.getPreset();
+        preset.exportSettings.naming.collisionPolicy = policy;
+        session.updatePresetInPlace (preset);
+    }
+
+    static void answerWarnings (test::DialogRecorder& dialogs)
+    {
+        if (auto* box = dialogs.waitForBox (300); box != nullptr && box->title == "Continue with these warnings?")
+            dialogs.answerBox (true);
+    }
+
+    static void screenshot (juce::Component& component, const juce::String& name)
+    {
+        // The pointer away from the window, so no tooltip or hover shows.
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition ({ 1900.0f, 1190.0f });
+        test::pump (30);
+        juce::File written;
+        juce::String error;
+        EXPECT_TRUE (test::writeScreenshot (test::snapshot (component), name, written, error)) << error;
+    }
+
+    // Clicks "Render and export", says Yes to warnings, waits for the end.
+    void exportAndWait (test::DialogRecorder& dialogs)
+    {
+        bar().renderButton.triggerClick();
+        test::pump (50);
+        answerWarnings (dialogs);
+        ASSERT_TRUE (test::pumpUntil ([this] { return page().isRendering(); }, 3000)
+                     || main().getCurrentPageIndex() == Page::report);
+        ASSERT_TRUE (test::pumpUntil ([this] { return ! page().isRendering() && ! bar().cancelButton.isEnabled(); }, 60000));
+        test::pump (150);
+    }
+
+    // Every cue's stems, read back, sum to its full mix.
+    void expectStemsSumToTheMix()
+    {
+        for (auto cue : { "1M01 Harbour", "1M02 Storm" })
+        {
+            const auto files = audioFilesBelow (homeFolder ("Deliveries").getChildFile (cue));
+            juce::AudioBuffer<float> mix, sum;
+            int stems = 0;
+            for (const auto& file : files)
+            {
+                if (file.getFileName().contains ("_v"))
+                    continue;   // versions written by a later run
+                auto audio = readAll (file);
+                if (file.getFileName().contains ("Full Mix"))
+                {
+                    mix = audio;
+                    continue;
+                }
+                if (sum.getNumSamples() == 0)
+                {
+                    sum.setSize (audio.getNumChannels(), audio.getNumSamples());
+                    sum.clear();
+                }
+                ASSERT_EQ (audio.getNumSamples(), sum.getNumSamples()) << file.getFullPathName();
+                for (int c = 0; c < sum.getNumChannels(); ++c)
+                    sum.addFrom (c, 0, audio, c, 0, audio.getNumSamples());
+                ++stems;
+            }
+            ASSERT_EQ (stems, 3) << cue;
+            ASSERT_EQ (mix.getNumSamples(), sum.getNumSamples()) << cue;
+            double worst = 0.0;
+            for (int c = 0; c < mix.getNumChannels(); ++c)
+                for (int i = 0; i < mix.getNumSamples(); ++i)
+                    worst = juce::jmax (worst, (double) std::abs (mix.getSample (c, i) - sum.getSample (c, i)));
+            EXPECT_LT (worst, 1.0e-5) << cue;
+        }
+    }
+};
+
+TEST_F (ExportRunTest, AnalyseExportCancelAndExportAgainUnderEachCollisionPolicy)
+{
+    openWindow();
+    prepareSession (8.0);
+    test::DialogRecorder dialogs;
+
+    // Analysis: measures, writes nothing, stores no report.
+    ASSERT_TRUE (bar().analyseButton.isEnabled());
+    bar().analyseButton.triggerClick();
+    ASSERT_TRUE (test::pumpUntil ([this] { return page().isRendering(); }, 3000)) << page().getContent().analysisText.text;
+    EXPECT_FALSE (bar().analyseButton.isEnabled());
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! page().isRendering() && ! bar().cancelButton.isEnabled(); }, 60000));
+    test::pump (150);
+    EXPECT_TRUE (audioFilesBelow (homeFolder ("Deliveries")).isEmpty());
+    EXPECT_FALSE (main().getAppState().hasLastReport);
+    EXPECT_EQ (main().getCurrentPageIndex(), Page::levelsAndExport);
+
+    // Export: the Report page follows with the stored report.
+    setCollisionPolicy (CollisionPolicy::overwrite);
+    {
+        RunWatcher watcher (bar());
+        exportAndWait (dialogs);
+        std::printf ("[ STALL    ] export of 2 cues: longest message-thread gap %.1f ms\n", watcher.longestGap);
+        EXPECT_TRUE (std::is_sorted (watcher.fractions.begin(), watcher.fractions.end()));
+        EXPECT_GT (watcher.fractions.size(), 2u);
+    }
+    EXPECT_EQ (main().getCurrentPageIndex(), Page::report);
+    ASSERT_TRUE (main().getAppState().hasLastReport);
+    EXPECT_EQ (main().getAppState().lastReport.reports.size(), 2u);
+    EXPECT_EQ (bar().phaseBar.status, "Last render finished.");
+    expectStemsSumToTheMix();
+    const auto firstFiles = audioFilesBelow (homeFolder ("Deliveries"));
+    EXPECT_EQ (firstFiles.size(), 8);
+
+    main().showPage (Page::levelsAndExport);
+    test::pump (100);
+    screenshot (main(), "export-run-finished.png");
+
+    // Cancel in mid-render: nothing new, nothing half-written, the status says so.
+    const auto lastReport = main().getAppState().lastReport.elapsedSeconds;
+    bar().renderButton.triggerClick();
+    answerWarnings (dialogs);
+    ASSERT_TRUE (test::pumpUntil ([this] { return bar().phaseBar.fraction > 0.05; }, 30000));
+    screenshot (main(), "export-run-mid-render.png");
+    bar().cancelButton.triggerClick();
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! page().isRendering() && ! bar().cancelButton.isEnabled(); }, 30000));
+    test::pump (300);
+    EXPECT_EQ (bar().phaseBar.status, "Export cancelled.");
+    EXPECT_EQ (main().getCurrentPageIndex(), Page::levelsAndExport);
+    EXPECT_EQ (main().getAppState().lastReport.elapsedSeconds, lastReport);
+    EXPECT_EQ (homeFolder ("Deliveries").findChildFiles (juce::File::findFiles, true, ".*").size(), 0);
+    EXPECT_EQ (audioFilesBelow (homeFolder ("Deliveries")).size(), 8);
+
+    // Again, overwriting: the same eight files.
+    exportAndWait (dialogs);
+    EXPECT_EQ (main().getCurrentPageIndex(), Page::report);
+    EXPECT_EQ (audioFilesBelow (homeFolder ("Deliveries")).size(), 8);
+    expectStemsSumToTheMix();
+
+    // Incrementing the version: eight more files beside them.
+    main().showPage (Page::levelsAndExport);
+    setCollisionPolicy (CollisionPolicy::incrementVersion);
+    exportAndWait (dialogs);
+    EXPECT_EQ (audioFilesBelow (homeFolder ("Deliveries")).size(), 16);
+
+    // Stop and ask: nothing already there is replaced and nothing is added.
+    main().showPage (Page::levelsAndExport);
+    setCollisionPolicy (CollisionPolicy::abort);
+    bar().renderButton.triggerClick();
+    while (dialogs.waitForBox (500) != nullptr)
+        dialogs.answerBox (true);
+    ASSERT_TRUE (test::pumpUntil ([this] { return ! page().isRendering(); }, 60000));
+    test::pump (300);
+    EXPECT_EQ (audioFilesBelow (homeFolder ("Deliveries")).size(), 16);
+}
+
+TEST_F (ExportRunTest, ClosingDuringARenderAsksAndYesCancelsLeavingNoPartialFile)
+{
+    openWindow();
+    prepareSession (20.0);
+    test::DialogRecorder dialogs;
+    bar().renderButton.triggerClick();
+    answerWarnings (dialogs);
+    ASSERT_TRUE (test::pumpUntil ([this] { return bar().phaseBar.fraction > 0.05; }, 30000));
+    ASSERT_TRUE (page().isRendering());
+
+    bool closed = false;
+    main().requestClose ([&] { closed = true; });
+    auto* alert = test::waitForAlert ("A render is still running");
+    ASSERT_NE (alert, nullptr);
+    auto* yes = test::findButton (*alert, "Yes");
+    ASSERT_NE (yes, nullptr);
+    yes->triggerClick();
+    ASSERT_TRUE (test::pumpUntil ([&] { return closed; }));
+    window.reset();   // as quitting does: the page ends the render
+    EXPECT_TRUE (homeFolder ("Deliveries").findChildFiles (juce::File::findFiles, true, ".*").isEmpty());
+    for (const auto& file : audioFilesBelow (homeFolder ("Deliveries")))
+        EXPECT_GT (readAll (file).getNumSamples(), 0) << file.getFullPathName();
+}
+
+} // namespace
+} // namespace brenlow::ui
