@@ -1,4 +1,4 @@
-#include "core/job/RenderPlan.h"
+#include "core/render/RenderPlan.h"
 #include "ui/pages/export/NamingPreview.h"
 
 #include <benchmark/benchmark.h>

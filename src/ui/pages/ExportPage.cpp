@@ -1,6 +1,6 @@
 #include "ui/pages/ExportPage.h"
 
-#include "core/job/RenderPlan.h"
+#include "core/render/RenderPlan.h"
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"

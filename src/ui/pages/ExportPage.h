@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/job/RenderJob.h"
-#include "core/job/RenderPlan.h"
+#include "core/render/RenderJob.h"
+#include "core/render/RenderPlan.h"
 #include "core/model/Session.h"
 #include "ui/pages/export/CleanedTrackAudition.h"
 #include "ui/pages/export/NameVocabulary.h"

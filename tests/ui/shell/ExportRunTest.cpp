@@ -185,7 +185,7 @@ struct ExportRunTest : test::ShellFixture
 TEST_F (ExportRunTest, AnalyseExportCancelAndExportAgainUnderEachCollisionPolicy)
 {
     openWindow();
-    prepareSession (8.0);
+    prepareSession (60.0);
     test::DialogRecorder dialogs;
 
     // Analysis: measures, writes nothing, stores no report.
@@ -224,8 +224,8 @@ TEST_F (ExportRunTest, AnalyseExportCancelAndExportAgainUnderEachCollisionPolicy
     const auto lastReport = main().getAppState().lastReport.elapsedSeconds;
     bar().renderButton.triggerClick();
     answerWarnings (dialogs);
-    ASSERT_TRUE (test::pumpUntil ([this] { return bar().phaseBar.fraction > 0.05; }, 30000));
-    screenshot (main(), "export-run-mid-render.png");
+    // Cancelled as soon as the render runs: short tracks render quickly.
+    ASSERT_TRUE (test::pumpUntil ([this] { return page().isRendering(); }, 30000));
     bar().cancelButton.triggerClick();
     ASSERT_TRUE (test::pumpUntil ([this] { return ! page().isRendering() && ! bar().cancelButton.isEnabled(); }, 30000));
     test::pump (300);
@@ -261,11 +261,12 @@ TEST_F (ExportRunTest, AnalyseExportCancelAndExportAgainUnderEachCollisionPolicy
 TEST_F (ExportRunTest, ClosingDuringARenderAsksAndYesCancelsLeavingNoPartialFile)
 {
     openWindow();
-    prepareSession (20.0);
+    prepareSession (40.0);
     test::DialogRecorder dialogs;
     bar().renderButton.triggerClick();
     answerWarnings (dialogs);
     ASSERT_TRUE (test::pumpUntil ([this] { return bar().phaseBar.fraction > 0.05; }, 30000));
+    screenshot (main(), "export-run-mid-render.png");
     ASSERT_TRUE (page().isRendering());
 
     bool closed = false;
