@@ -147,9 +147,10 @@ void CueResultList::paint (juce::Graphics& g)
     g.setColour (p.textSecondary);
     g.drawText ("Cue", c.nameX, headerTop, c.nameWidth, 28, juce::Justification::centredLeft, true);
     g.drawText ("Leading silence", c.cutX, headerTop, c.cutWidth, 28, juce::Justification::centredLeft, true);
+    // Headers squeeze a little rather than lose their last letters.
     for (int i = 0; i < 5; ++i)
-        g.drawText (valueColumns[i].title, valueX[i], headerTop, valueW[i], 28, juce::Justification::centredLeft,
-                    true);
+        g.drawFittedText (valueColumns[i].title, valueX[i], headerTop, valueW[i], 28,
+                          juce::Justification::centredLeft, 1, 0.8f);
 
     AppLookAndFeel::drawColumnDivider (g, c.c1, headerTop, 27);
     {
