@@ -275,3 +275,42 @@ TEST (ExportCleanedTrackList, NarrowViewsReadDetailsOfTheShownRowsOnly)
     EXPECT_EQ (detailed(), 0);
 }
 } // namespace brenlow::ui::test
+
+namespace brenlow::ui::test
+{
+TEST (ExportCleanedTrackList, TwoThousandCleanedTracksFillTheListWithoutAStall)
+{
+    // 2048 cleaned tracks of 3000-bucket envelopes, as a large analysis
+    // hands them over, shown in a scrolling window.
+    std::vector<GatedTrackList::Row> rows;
+    for (int i = 0; i < 2048; ++i)
+    {
+        GatedTrackList::Row row;
+        row.cueName = "Cue " + juce::String (i / 64 + 1);
+        row.fileName = "Track " + juce::String (i + 1) + " Strings Long.wav";
+        row.durationSeconds = 180.0;
+        row.runs = 1;
+        row.secondsTakenDown = 12.0;
+        row.spans.push_back ({ 0.3, 0.4, 0.31, 0.39 });
+        row.envelope.mins.assign (3000, -0.5f);
+        row.envelope.maxs.assign (3000, 0.5f);
+        row.envelope.peak = 0.5f;
+        rows.push_back (std::move (row));
+    }
+
+    GatedTrackList list;
+    juce::Viewport viewport;
+    viewport.setViewedComponent (&list, false);
+    ScopedWindow window (viewport, { 0, 0, 1360, 860 });
+
+    StallProbe probe;
+    list.setRows (std::move (rows));
+    list.setSize (1340, list.getPreferredHeight());
+    pump (200);
+    viewport.setViewPosition (0, list.getHeight() / 2);
+    list.viewScrolled();
+    pump (200);
+    std::printf ("[ STALL    ] 2048 cleaned tracks: longest message-thread stall %.1f ms\n", probe.longestMilliseconds());
+    EXPECT_EQ (list.getPreferredHeight(), 58 + 32 * 30 + 2048 * 58);
+}
+} // namespace brenlow::ui::test

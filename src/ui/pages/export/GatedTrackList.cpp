@@ -228,6 +228,8 @@ void GatedTrackList::paint (juce::Graphics& g)
         const auto& cueName = rows[(size_t) item.index].cueName;
         const bool collapsed = collapsedCues.contains (cueName);
         const auto b = item.bounds;
+        juce::Graphics::ScopedSaveState headerClip (g);
+        g.reduceClipRegion (b);
         g.setGradientFill (AppLookAndFeel::raisedFill (p.raisedBackground, b.toFloat()));
         g.fillRect (b);
         g.setColour (p.subtleOutline);
@@ -254,6 +256,11 @@ void GatedTrackList::paint (juce::Graphics& g)
 void GatedTrackList::paintRow (juce::Graphics& g, juce::Rectangle<int> bounds, const Row& row, int index)
 {
     const auto& p = detail::activePalette;
+
+    // Paths are rasterised over the clip's height, so keep the clip to the row.
+    juce::Graphics::ScopedSaveState rowClip (g);
+    g.reduceClipRegion (bounds);
+
     if (index % 2 == 1)
     {
         g.setColour (p.raisedBackground.withAlpha (0.32f));
