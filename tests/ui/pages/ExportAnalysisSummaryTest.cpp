@@ -139,3 +139,32 @@ TEST (ExportAnalysisSummary, EntriesAndCleanedRowsComeFromTheRun)
     }
 }
 } // namespace brenlow::ui::test
+
+namespace brenlow::ui::test
+{
+TEST (ExportAnalysisSummary, UnassignedTracksAddTheNoteAndMarkTheirCue)
+{
+    AnalysisFixture fixture;
+    fixture.writeCues();
+    writeTrackWithPauses (fixture.root.getChildFile ("Cues").getChildFile ("Chase").getChildFile ("Zzyzx take 4.wav"),
+                          6.0, {});
+    fixture.importAll();
+    const auto report = fixture.analyse();
+    ASSERT_EQ (report.reports.size(), 2u);
+
+    const auto lines = juce::StringArray::fromLines (analysisSummaryText (report, fixture.session));
+    ASSERT_EQ (lines.size(), 5) << lines.joinIntoString ("|");
+    EXPECT_EQ (lines[3], "");
+    EXPECT_EQ (lines[4], "Note                1 track(s) are unassigned. The export will refuse until they are placed, "
+                         "or until 'refuse to export while tracks are unassigned' is off.");
+
+    for (const auto& e : cueEntriesFor (fixture.session, report))
+        EXPECT_EQ (e.problem, e.name == "Chase") << e.name;
+
+    // Without the refusal the note goes, the marked cue stays.
+    auto preset = fixture.session.getPreset();
+    preset.exportSettings.requireDecisionOnUnassigned = false;
+    fixture.session.setPreset (preset);
+    EXPECT_EQ (juce::StringArray::fromLines (analysisSummaryText (report, fixture.session)).size(), 3);
+}
+} // namespace brenlow::ui::test
