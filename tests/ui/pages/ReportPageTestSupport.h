@@ -57,6 +57,9 @@ protected:
     // Clicks a row of the cue list.
     void clickCue (int row);
 
+    // Waits for the name editor on the row to stay open.
+    void settleEditor (int row);
+
     // Types into the open name editor (replacing its text) and presses a key.
     void typeInEditor (const juce::String& text, const juce::KeyPress& key);
 

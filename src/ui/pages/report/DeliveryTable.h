@@ -17,7 +17,7 @@ namespace brenlow::ui
 class ReportPage::DeliveryTable : public juce::Component,
                                   private juce::TableListBoxModel,
                                   private juce::ScrollBar::Listener,
-                                  private juce::KeyListener
+                                  public juce::KeyListener
 {
 public:
     enum ColumnId : int { fileColumn = 1, previewColumn, kindColumn, tracksColumn, peakColumn, formatColumn,
@@ -65,6 +65,9 @@ public:
 
     void resized() override;
 
+    // Tab and Shift+Tab pressed in the name editor.
+    bool keyPressed (const juce::KeyPress&, juce::Component* origin) override;
+
 private:
     int getNumRows() override;
     void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
@@ -73,7 +76,6 @@ private:
     void cellDoubleClicked (int row, int columnId, const juce::MouseEvent&) override;
     void sortOrderChanged (int newSortColumnId, bool isForwards) override;
     void scrollBarMoved (juce::ScrollBar*, double) override;
-    bool keyPressed (const juce::KeyPress&, juce::Component* origin) override;
 
     void applySort (int columnId, bool forwards);
 
