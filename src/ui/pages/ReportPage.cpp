@@ -18,6 +18,8 @@ namespace
 constexpr const char* transportHeightKey = "reportTransportHeight";
 constexpr const char* deliveredKeyPrefix = "delivered:";
 constexpr int cueRowHeight = 36;
+constexpr int minimumNameWidth = 160;
+constexpr int nameLineHeight = 24;
 
 juce::String linearPeakInDb (double linear)
 {
@@ -330,7 +332,8 @@ void ReportPage::showCue (const RenderReport& report)
     lines.add ("Global gain " + gainInDb (report.gain.gainDb) + (report.gain.heldAtZero ? "  (attenuate only)" : ""));
     lines.add ("After gain " + linearPeakInDb (report.peakMode == PeakMode::truePeak ? report.afterGainTruePeak
                                                                                       : report.afterGainSamplePeak));
-    if (report.leadingSilenceSeconds > 0.0)
+    // A silence that would print as 0.00 s is no news to the user.
+    if (report.leadingSilenceSeconds >= 0.005)
         lines.add ("Leading silence " + juce::String (report.leadingSilenceSeconds, 2) + " s");
     if (report.check.status == NullTest::Status::notRun)
         lines.addArray ({ juce::String(), "Reconstruction not run" });
@@ -550,8 +553,13 @@ void ReportPage::resized()
     }
     else
     {
+        // The transport, Autoplay, report buttons, time label and their gaps
+        // take 1089 of the first row; the name needs some room of its own.
+        const bool nameOnOwnLine = right.getWidth() - 1089 < minimumNameWidth;
         const auto upper = juce::jmax (minimumTransportHeight, (int) std::floor (area.getHeight() * 2.0 / 3.0));
-        const auto playerHeight = juce::jmin (juce::jlimit (minimumTransportHeight, upper, transportHeight),
+        // A name on a line of its own adds that line, so the views keep their height.
+        const auto playerHeight = juce::jmin (juce::jlimit (minimumTransportHeight, upper, transportHeight)
+                                                  + (nameOnOwnLine ? nameLineHeight : 0),
                                               area.getHeight());
         auto player = right.removeFromBottom (playerHeight);
         grip->setBounds (right.removeFromBottom (juce::jmin (10, right.getHeight())));
@@ -569,7 +577,13 @@ void ReportPage::resized()
         row.removeFromRight (juce::jmin (12, row.getWidth()));
         timeLabel.setBounds (row.removeFromRight (juce::jmin (170, row.getWidth())));
         row.removeFromRight (juce::jmin (6, row.getWidth()));
-        nameLabel.setBounds (row);
+
+        // At ordinary window widths the buttons leave the name no room in
+        // the row; it then gets a line of its own under the row.
+        if (! nameOnOwnLine)
+            nameLabel.setBounds (row);
+        else
+            nameLabel.setBounds (player.removeFromTop (juce::jmin (nameLineHeight, player.getHeight())));
 
         player.removeFromTop (juce::jmin (6, player.getHeight()));
         waveformView.setBounds (player.removeFromBottom (juce::jmin (44, player.getHeight())));

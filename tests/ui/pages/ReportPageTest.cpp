@@ -207,16 +207,11 @@ TEST_F (ReportPageBasics, PlayerHeightIsBoundedAndDraggedByTheGrip)
     fresh->setTransportHeight (600);
     EXPECT_EQ (fresh->getTransportHeight(), 600);
     EXPECT_EQ (state().settings->getIntValue ("reportTransportHeight"), 600);
-    const auto* spectrogram = [&]() -> juce::Component* {
-        for (auto* child : fresh->getChildren())
-            if (dynamic_cast<SpectrogramView*> (child) != nullptr)
-                return child;
-        return nullptr;
-    }();
-    ASSERT_NE (spectrogram, nullptr);
-    // Two thirds of 300: the player (and the spectrogram inside it) ends 12 above the bottom.
-    const auto playerTop = spectrogram->getY() - 6 - 30 - 6;
-    EXPECT_EQ (fresh->getHeight() - 12 - playerTop, 200);
+    // Two thirds of 300, and a line for the file name, which finds no room
+    // beside the buttons at this width: the player ends 12 above the bottom.
+    const auto playerTop = fresh->findChildWithID ("transportButton")->getY() - 6;
+    EXPECT_EQ (fresh->getHeight() - 12 - playerTop, 200 + 24);
+    EXPECT_EQ (fresh->findChildWithID ("nameLabel")->getY(), fresh->findChildWithID ("transportButton")->getBottom());
 
     fresh->setTransportHeight (10);
     EXPECT_EQ (fresh->getTransportHeight(), 140);
