@@ -10,6 +10,7 @@
 #include "ui/pages/report/DeliveryTable.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace brenlow::ui
 {
@@ -349,6 +350,13 @@ void ReportPage::showCue (const RenderReport& report)
     setTextIfChanged (problemsBlock, problems.joinIntoString ("\n"));
     problemsBlock.setVisible (! problems.isEmpty());
 
+    // The first stem of each name (ignoring case), found once per cue
+    // rather than once per file.
+    std::unordered_map<juce::String, const StemReport*> stemsByName;
+    stemsByName.reserve (report.stems.size());
+    for (const auto& stem : report.stems)
+        stemsByName.emplace (stem.name.toLowerCase(), &stem);
+
     std::vector<Row> rows;
     rows.reserve (report.writtenFiles.size());
     for (const auto& written : report.writtenFiles)
@@ -371,11 +379,10 @@ void ReportPage::showCue (const RenderReport& report)
         // stem's name without being that stem.
         if (written.kind == DeliverableKind::stem)
         {
-            for (const auto& stem : report.stems)
+            const auto found = stemsByName.find (written.label.toLowerCase());
+            if (found != stemsByName.end())
             {
-                if (! stem.name.equalsIgnoreCase (written.label))
-                    continue;
-
+                const auto& stem = *found->second;
                 row.trackCount = stem.trackCount;
                 if (! row.peakPresent)
                 {
@@ -389,7 +396,6 @@ void ReportPage::showCue (const RenderReport& report)
                     row.status = stem.errors[0];
                     row.statusIsProblem = true;
                 }
-                break;
             }
         }
 
