@@ -2,7 +2,7 @@
 
 #include "GuiTestSupport.h"
 
-#include "core/job/RenderJob.h"
+#include "core/render/RenderJob.h"
 #include "core/model/Preset.h"
 
 #include <gtest/gtest.h>

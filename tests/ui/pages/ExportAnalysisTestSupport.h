@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/job/RenderPlan.h"
-#include "core/job/RenderReport.h"
+#include "core/render/RenderPlan.h"
+#include "core/render/RenderReport.h"
 #include "core/model/Session.h"
 
 #include <juce_core/juce_core.h>

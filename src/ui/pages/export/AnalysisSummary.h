@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/job/RenderReport.h"
+#include "core/render/RenderReport.h"
 #include "core/model/Session.h"
 #include "ui/pages/export/CueResultList.h"
 #include "ui/pages/export/GatedTrackList.h"

@@ -1,6 +1,6 @@
 #include "ui/pages/export/CueResultList.h"
 
-#include "core/job/RenderReport.h"
+#include "core/render/RenderReport.h"
 #include "core/model/Types.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
