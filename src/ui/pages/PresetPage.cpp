@@ -340,7 +340,9 @@ void PresetPage::sessionPresetChanged()
 {
     // A field being typed in keeps its text: moving the focus from one
     // project field to the next commits the first, inside that commit.
-    if (refreshingFields || isEditingAField())
+    // An open rename stays open too: a project field that lost the focus to
+    // it commits (asynchronously) after the rename has begun.
+    if (refreshingFields || isEditingAField() || inlineRenameEditor.isVisible())
         stemList->repaint();
     else
         refreshSchemaList();
