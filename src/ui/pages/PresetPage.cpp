@@ -77,6 +77,7 @@ PresetPage::PresetPage (AppState& state)
     moveUpButton = std::make_unique<ArrowStepButton> (true);
     moveDownButton = std::make_unique<ArrowStepButton> (false);
     priorityStepper = std::make_unique<StepperSlider>();
+    submixHeader = std::make_unique<SubmixHeader> (*this);
 
     for (auto* heading : { &libraryHeading, &projectHeading })
         heading->setFont (AppLookAndFeel::headingFont());
@@ -93,7 +94,9 @@ PresetPage::PresetPage (AppState& state)
     stemHint.setJustificationType (juce::Justification::centredLeft);
 
     addAllAndMakeVisible (*this, { &stemHint, &numberingLabel, &numberingBox, &keywordsLabel, &pluralSwitch,
-                                   &deleteAllButton, &inlineRenameEditor, &addSeveralButton });
+                                   &deleteAllButton, &inlineRenameEditor, submixHeader.get(), &addMixButton,
+                                   &addSeveralButton, &cueLabel, &cueBox });
+    addChildComponent (submixScrollBar);
     addAllAndMakeVisible (*this, { &libraryHeading, &presetList, &newButton, &duplicateButton, &renameButton,
                                    &saveButton, &saveAsButton, &deleteButton, &importButton, &exportButton,
                                    &restoreButton, &unsavedLabel, &projectHeading, &publisherLabel, &pubCodeLabel,
@@ -117,6 +120,30 @@ PresetPage::PresetPage (AppState& state)
                           "Shift-click for a run, Ctrl-click to pick them out one at a time.");
 
     unsavedLabel.setComponentID ("unsavedLabel");
+
+    submixScrollBar.setAutoHide (false);
+    submixScrollBar.addListener (this);
+    submixScrollBar.setComponentID ("submixScrollBar");
+    submixHeader->setComponentID ("submixHeader");
+    addMixButton.setComponentID ("addMixButton");
+    addMixButton.setTooltip ("An extra file built from the stems you tick in its column, such as an instrumental. "
+                             "The full mix still contains every stem.");
+    addMixButton.onClick = [this] { addSubmix(); };
+    setLabelTone (cueLabel, LabelTone::secondary);
+    cueLabel.setJustificationType (juce::Justification::centredRight);
+    cueBox.setComponentID ("cueBox");
+    cueBox.setTooltip ("Which cue these ticks are about. With All cues you are editing the preset; with one cue you "
+                       "are making an exception for that cue, kept in the project.");
+    refreshCueSelector();
+    cueBox.onChange = [this]
+    {
+        const auto cues = session.getGroups();
+        const auto position = cueBox.getSelectedId() - 2;
+        selectedCueId = juce::isPositiveAndBelow (position, (int) cues.size()) ? cues[(size_t) position].id
+                                                                              : juce::String();
+        appState.preview.stop();
+        refreshSubmixViews();
+    };
 
     inlineRenameEditor.setComponentID ("inlineRenameEditor");
     inlineRenameEditor.setSelectAllWhenFocused (true);
@@ -225,6 +252,7 @@ PresetPage::~PresetPage()
         field->removeMouseListener (this);
 
     inlineRenameEditor.removeKeyListener (this);
+    submixScrollBar.removeListener (this);
 
     if (auto* selector = dynamic_cast<juce::ChangeBroadcaster*> (colourSelector.getComponent()))
         selector->removeChangeListener (this);
@@ -356,7 +384,13 @@ void PresetPage::sessionPresetChanged()
 
 void PresetPage::sessionTracksChanged()
 {
-    stemList->repaint();
+    refreshCueSelector();
+    refreshSubmixViews();
+}
+
+void PresetPage::sessionAssignmentsChanged()
+{
+    refreshCueSelector();
 }
 
 //==============================================================================
@@ -432,9 +466,25 @@ void PresetPage::resized()
 
     // Below the cue row (30) and 12 px the mix header (28) starts at y 58;
     // the stem buttons' row (30) and 6 px stay free at the bottom.
-    auto listArea = listContent.withTrimmedTop (42 + 28);
+    auto cueRow = juce::Rectangle<int> (listContent.getX(), 16, listContent.getWidth(), 30);
+    cueLabel.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 34)));
+    cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 6));
+    cueBox.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth() / 2, 230)));
+    cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 5));
+    addMixButton.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 160)));
+
+    auto listArea = listContent.withTrimmedTop (42);
+    submixHeader->setBounds (listArea.removeFromTop (juce::jmin (listArea.getHeight(), 28)));
     const auto buttonRow = listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 30));
     listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 6));
+    updateSubmixScroll (listArea);
+
+    if (submixScrollBar.isVisible())
+    {
+        submixScrollBar.setBounds (listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 10)));
+        listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 3));
+    }
+
     stemList->setBounds (listArea);
     layOutStemButtons (buttonRow);
 

@@ -23,6 +23,7 @@ class PresetPage : public juce::Component,
                    public juce::ListBoxModel,
                    public juce::ChangeListener,
                    public juce::Timer,
+                   public juce::ScrollBar::Listener,
                    public juce::KeyListener,
                    public Session::Listener
 {
@@ -58,6 +59,10 @@ public:
     // The session
     void sessionPresetChanged() override;
     void sessionTracksChanged() override;
+    void sessionAssignmentsChanged() override;
+
+    // The alternative-mix columns' scroll bar
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
 
     //==========================================================================
     // Project fields and the edit cycle
@@ -144,13 +149,29 @@ public:
     // started.
     bool isOurAudio() const;
 
-    // Whether the stem belongs to the mix for the cue being edited.
-    bool submixIncludes (const SubmixDefinition& mix, const StemDefinition& stem) const;
+    //==========================================================================
+    // Alternative mixes and the cues' exceptions
+    void updateSubmixScroll (juce::Rectangle<int> listArea);
+    void refreshSubmixViews();
+    void addSubmix();
+    void removeSubmix (const juce::String& mixId);
+    void renameSubmix (const juce::String& mixId);
+    void toggleSubmixMembership (const juce::String& mixId, const juce::String& stemId);
+    void refreshCueSelector();
+
+    // Whether the stem belongs to the mix: for the chosen cue (its exception
+    // when it has one), else in the preset.
+    bool submixIncludes (const SubmixDefinition& mix, const juce::String& stemId) const;
+
+    // The row layout of the list and the mix header: play cells only once
+    // stems can be auditioned from the list.
+    bool showsPlayCells() const { return false; }
 
     class StemListModel;
     class StemListBox;
     class BlockTraverser;
     struct SubmixColumns;
+    class SubmixHeader;
 
 private:
     AppState& appState;
@@ -173,6 +194,11 @@ private:
     juce::Label keywordsLabel { {}, "Keywords" };
     juce::ToggleButton pluralSwitch { "Match singular and plural" };
     juce::Label stemHint;
+    juce::ScrollBar submixScrollBar { false };
+    std::unique_ptr<SubmixHeader> submixHeader;
+    juce::TextButton addMixButton { "Add Alternative Mix" };
+    juce::Label cueLabel { {}, "Cue" };
+    juce::ComboBox cueBox;
     juce::TextEditor inlineRenameEditor;
     juce::TextButton addStemButton { "Add stem" }, addSeveralButton { "Add N stems" },
         duplicateStemButton { "Duplicate" }, deleteStemButton { "Delete" }, deleteAllButton { "Delete all" };

@@ -33,12 +33,6 @@ int PresetPage::SubmixColumns::contentWidthFor (int mixCount, int columnWidth)
     return juce::jmax (mixCount, 0) * columnWidth;
 }
 
-int PresetPage::SubmixColumns::widthFor (int mixCount)
-{
-    // Narrower columns once there are many mixes, so more of them are seen.
-    return mixCount > 4 ? 96 : 116;
-}
-
 PresetPage::SubmixColumns::RowLayout PresetPage::SubmixColumns::forRow (juce::Rectangle<int> row, int mixCount,
                                                                        int scrollOffset, bool cueChosen,
                                                                        int columnWidth)
@@ -78,7 +72,7 @@ void PresetPage::StemListModel::paintListBoxItem (int row, juce::Graphics& g, in
         g.fillAll (palette.accent.withAlpha (0.25f));
 
     const auto layout = SubmixColumns::forRow ({ 0, 0, width, height }, (int) schema.submixes.size(),
-                                               page.submixScrollOffset, page.selectedCueId.isNotEmpty(),
+                                               page.submixScrollOffset, page.showsPlayCells(),
                                                page.submixColumnWidth);
 
     if (! layout.columns.isEmpty())
@@ -94,7 +88,7 @@ void PresetPage::StemListModel::paintListBoxItem (int row, juce::Graphics& g, in
             const juce::Rectangle<int> box (column.getX() + column.getWidth() / 2 - 7,
                                             column.getY() + column.getHeight() / 2 - 7, 15, 15);
 
-            if (page.submixIncludes (schema.submixes[(size_t) i], stem))
+            if (page.submixIncludes (schema.submixes[(size_t) i], stem.id))
             {
                 AppLookAndFeel::drawTickedFill (g, box.toFloat(), juce::Colour (stem.colour), 3.0f);
             }
@@ -135,7 +129,33 @@ void PresetPage::StemListModel::paintListBoxItem (int row, juce::Graphics& g, in
 void PresetPage::StemListModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     if (isPopupClick (e))
+    {
         page.showStemContextMenu (row);
+        return;
+    }
+
+    const auto& schema = page.session.getPreset().schema;
+
+    if (! juce::isPositiveAndBelow (row, (int) schema.stems.size()))
+        return;
+
+    const auto rowWidth = e.eventComponent != nullptr ? e.eventComponent->getWidth() : page.stemList->getWidth();
+    const auto layout = SubmixColumns::forRow ({ 0, 0, rowWidth, page.stemList->getRowHeight() },
+                                               (int) schema.submixes.size(), page.submixScrollOffset,
+                                               page.showsPlayCells(), page.submixColumnWidth);
+
+    if (! layout.tickArea.contains (e.x, layout.tickArea.getCentreY()))
+        return;
+
+    for (int i = 0; i < layout.columns.size(); ++i)
+    {
+        const auto column = layout.columns.getReference (i);
+        if (e.x >= column.getX() && e.x < column.getRight())
+        {
+            page.toggleSubmixMembership (schema.submixes[(size_t) i].id, schema.stems[(size_t) row].id);
+            return;
+        }
+    }
 }
 
 void PresetPage::StemListModel::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
@@ -229,11 +249,6 @@ void PresetPage::StemListBox::itemDropped (const SourceDetails& details)
 }
 
 //==============================================================================
-bool PresetPage::submixIncludes (const SubmixDefinition& mix, const StemDefinition& stem) const
-{
-    return mix.stems.contains (stem.id);
-}
-
 const StemDefinition* PresetPage::getSelectedStem() const
 {
     const auto& stems = session.getPreset().schema.stems;
@@ -285,6 +300,7 @@ void PresetPage::refreshSchemaList()
         stemList->deselectAllRows();
 
     stemList->repaint();
+    submixHeader->repaint();
     refreshingFields = false;
     resized();
     refreshStemEditor();
@@ -527,7 +543,7 @@ void PresetPage::beginInlineRename (int row)
     const auto rowBounds = getLocalArea (stemList.get(), stemList->getRowPosition (row, true));
     const auto layout = SubmixColumns::forRow ({ 0, 0, rowBounds.getWidth(), rowBounds.getHeight() },
                                                (int) schema.submixes.size(), submixScrollOffset,
-                                               selectedCueId.isNotEmpty(), submixColumnWidth);
+                                               showsPlayCells(), submixColumnWidth);
     const auto nameArea = layout.nameArea;
     const auto skip = juce::jmin (nameArea.getWidth(), 12);
     const auto width = nameArea.getWidth() - skip;

@@ -17,9 +17,36 @@ struct PresetPage::SubmixColumns
     };
 
     static int contentWidthFor (int mixCount, int columnWidth);
-    static int widthFor (int mixCount);
+    static int widthFor (const std::vector<SubmixDefinition>& mixes);
     static RowLayout forRow (juce::Rectangle<int> row, int mixCount, int scrollOffset, bool cueChosen,
                              int columnWidth);
+};
+
+// The headings of the alternative-mix columns above the stem list, with a
+// cross that removes a mix.
+class PresetPage::SubmixHeader : public juce::Component,
+                                 public juce::TooltipClient
+{
+public:
+    explicit SubmixHeader (PresetPage& owner) : page (owner) {}
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    juce::String getTooltip() override;
+
+    // Column index under x, or -1.
+    int columnAt (int x) const;
+    int crossAt (int x) const;
+
+    int hoveredCross = -1;
+
+private:
+    PresetPage& page;
+
+    SubmixColumns::RowLayout layout() const;
 };
 
 // The stem list's model: one row per stem of the session's schema, in
