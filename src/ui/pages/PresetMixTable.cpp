@@ -71,6 +71,26 @@ int PresetPage::SubmixHeader::crossAt (int x) const
     return -1;
 }
 
+int PresetPage::SubmixHeader::playAt (int x) const
+{
+    if (! page.showsPlayCells())
+        return -1;
+
+    const auto rows = layout();
+    if (x < rows.tickArea.getX() || x >= rows.tickArea.getRight())
+        return -1;
+
+    for (int i = 0; i < rows.columns.size(); ++i)
+    {
+        const auto column = rows.columns[i];
+        const auto zone = juce::jmin (column.getWidth() - juce::jmin (column.getWidth(), crossZoneWidth), 18);
+        if (x >= column.getX() && x < column.getX() + zone)
+            return i;
+    }
+
+    return -1;
+}
+
 void PresetPage::SubmixHeader::mouseMove (const juce::MouseEvent& e)
 {
     const auto hovered = crossAt (e.x);
@@ -103,6 +123,12 @@ void PresetPage::SubmixHeader::mouseDown (const juce::MouseEvent& e)
     if (crossAt (e.x) == column)
     {
         page.removeSubmix (mixId);
+        return;
+    }
+
+    if (playAt (e.x) == column)
+    {
+        page.auditionSubmix (mixes[(size_t) column]);
         return;
     }
 
@@ -166,9 +192,20 @@ void PresetPage::SubmixHeader::paint (juce::Graphics& g)
         AppLookAndFeel::drawColumnDivider (g, column.getX(), 0, getHeight() - 1);
 
         const auto crossWidth = juce::jmin (column.getWidth(), crossZoneWidth);
-        const auto rest = column.getWidth() - crossWidth;
+        auto rest = column.getWidth() - crossWidth;
+        auto textStart = column.getX();
+
+        if (page.showsPlayCells())
+        {
+            const auto zone = juce::jmin (rest, 18);
+            drawPlayGlyph (g, { column.getX(), column.getY(), zone, column.getHeight() },
+                           page.isAuditioning (page.submixAuditionKey (mixes[(size_t) i].id)), true);
+            rest -= zone;
+            textStart += zone;
+        }
+
         g.setColour (textColour);
-        g.drawText (mixes[(size_t) i].name, column.getX() + 4, column.getY(), juce::jmax (rest - 8, 0),
+        g.drawText (mixes[(size_t) i].name, textStart + 4, column.getY(), juce::jmax (rest - 8, 0),
                     column.getHeight(), juce::Justification::centred, true);
 
         const auto crossX = (float) (column.getRight() - crossWidth + (crossWidth - 9) / 2);
@@ -190,7 +227,10 @@ void PresetPage::updateSubmixScroll (juce::Rectangle<int> listArea)
     const auto& mixes = session.getPreset().schema.submixes;
     submixColumnWidth = SubmixColumns::widthFor (mixes);
 
-    const auto visible = listArea.getWidth() >= nameAreaWidth + 1 ? listArea.getWidth() - nameAreaWidth : 0;
+    // The play cell takes its width from the columns too, so the last column
+    // and its cross can always be scrolled into view.
+    const auto taken = nameAreaWidth + (showsPlayCells() ? juce::jmin (listArea.getWidth(), 22) : 0);
+    const auto visible = listArea.getWidth() >= taken + 1 ? listArea.getWidth() - taken : 0;
     const auto content = SubmixColumns::contentWidthFor ((int) mixes.size(), submixColumnWidth);
     const auto needed = visible != 0 && content > visible;
     submixScrollBar.setVisible (needed);
@@ -361,8 +401,12 @@ void PresetPage::refreshCueSelector()
     }
 
     cueBox.setSelectedId (selectedItem, juce::dontSendNotification);
-    if (selectedItem == allCuesId)
+    if (selectedItem == allCuesId && selectedCueId.isNotEmpty())
+    {
+        // The chosen cue went: back to the preset's ticks, without play cells.
         selectedCueId.clear();
+        resized();
+    }
 
     cueBox.setEnabled (! cues.empty());
 }

@@ -7,6 +7,7 @@
 #include "ui/pages/PresetStemList.h"
 #include "ui/widgets/ArrowStepButton.h"
 #include "ui/widgets/StepperSlider.h"
+#include "ui/widgets/WaveformView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,6 @@ constexpr int numberingConsecutive = 2;
 
 const char* const unsavedText = "Unsaved changes in this session";
 
-// Audition keys of this page start with these.
-const char* const stemAuditionPrefix = "presetstem:";
-const char* const mixAuditionPrefix = "presetmix:";
 
 juce::String pluralSwitchTooltip()
 {
@@ -78,6 +76,8 @@ PresetPage::PresetPage (AppState& state)
     moveDownButton = std::make_unique<ArrowStepButton> (false);
     priorityStepper = std::make_unique<StepperSlider>();
     submixHeader = std::make_unique<SubmixHeader> (*this);
+    waveformView = std::make_unique<WaveformView>();
+    auditionRepainter = std::make_unique<AuditionRepainter> (*this);
 
     for (auto* heading : { &libraryHeading, &projectHeading })
         heading->setFont (AppLookAndFeel::headingFont());
@@ -97,6 +97,14 @@ PresetPage::PresetPage (AppState& state)
                                    &deleteAllButton, &inlineRenameEditor, submixHeader.get(), &addMixButton,
                                    &addSeveralButton, &cueLabel, &cueBox });
     addChildComponent (submixScrollBar);
+    addChildComponent (waveformView.get());
+    waveformView->setPlaceholderText ({});
+    waveformView->setComponentID ("auditionWaveform");
+    waveformView->onSeek = [this] (double proportion)
+    {
+        if (isOurAudio() && appState.preview.isPlaying())
+            appState.preview.seekToProportionWithinWindow (proportion);
+    };
     addAllAndMakeVisible (*this, { &libraryHeading, &presetList, &newButton, &duplicateButton, &renameButton,
                                    &saveButton, &saveAsButton, &deleteButton, &importButton, &exportButton,
                                    &restoreButton, &unsavedLabel, &projectHeading, &publisherLabel, &pubCodeLabel,
@@ -142,6 +150,7 @@ PresetPage::PresetPage (AppState& state)
         selectedCueId = juce::isPositiveAndBelow (position, (int) cues.size()) ? cues[(size_t) position].id
                                                                               : juce::String();
         appState.preview.stop();
+        resized();  // the play cells change the columns' room
         refreshSubmixViews();
     };
 
@@ -242,6 +251,7 @@ PresetPage::PresetPage (AppState& state)
 PresetPage::~PresetPage()
 {
     stopTimer();
+    auditionRepainter->stopTimer();
 
     // A field losing the focus while the page goes must not commit.
     for (auto* field : { &publisherField, &pubCodeField, &composerField, &versionField, &nameField, &codeField,
@@ -261,25 +271,6 @@ PresetPage::~PresetPage()
     presetList.setModel (nullptr);
     stemList->setModel (nullptr);
     subPanels.clear();
-}
-
-void PresetPage::toggleAudition()
-{
-    // Only the page's own audition is stopped; starting one needs a chosen
-    // cue, and the page offers no cue to choose.
-    if (isOurAudio())
-    {
-        appState.preview.stop();
-        stemList->repaint();
-    }
-}
-
-bool PresetPage::isOurAudio() const
-{
-    const auto& preview = appState.preview;
-    const auto key = preview.getCurrentKey();
-    return (preview.isPlaying() || preview.isLoading())
-        && (key.startsWith (stemAuditionPrefix) || key.startsWith (mixAuditionPrefix));
 }
 
 //==============================================================================
@@ -489,6 +480,7 @@ void PresetPage::resized()
     layOutStemButtons (buttonRow);
 
     stemNameBox = { editorX, 18, editorWidth, 26 };
+    waveformView->setBounds (stemNameBox);
     editorCard = { editorX - 12, 12, width - editorX + 12, juce::jmax (0, height - 12) };
     subPanels.clear();
     layOutStemEditor (editorX, editorWidth);
@@ -523,7 +515,7 @@ void PresetPage::paint (juce::Graphics& g)
 
     fillRaised (editorCard, palette.panelBackground);
 
-    if (! stemNameBox.isEmpty())
+    if (! stemNameBox.isEmpty() && ! waveformView->isVisible())
     {
         const auto box = stemNameBox.toFloat();
         g.setGradientFill (AppLookAndFeel::raisedFill (palette.raisedBackground, box));

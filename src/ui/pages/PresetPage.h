@@ -13,6 +13,7 @@
 namespace brenlow::ui
 {
 class AppState;
+class WaveformView;
 
 // Wizard step 1, "Preset & Stems": on the left the preset's project fields
 // above the preset library, in the middle the stem list, on the right the
@@ -163,15 +164,30 @@ public:
     // when it has one), else in the preset.
     bool submixIncludes (const SubmixDefinition& mix, const juce::String& stemId) const;
 
-    // The row layout of the list and the mix header: play cells only once
-    // stems can be auditioned from the list.
-    bool showsPlayCells() const { return false; }
+    // Rows and headings have play cells while a cue is chosen.
+    bool showsPlayCells() const { return selectedCueId.isNotEmpty(); }
+
+    //==========================================================================
+    // Stem and mix audition of the chosen cue
+    juce::Array<juce::File> filesForStem (const juce::String& stemId) const;
+    juce::Array<juce::File> filesForSubmix (const SubmixDefinition& mix) const;
+    void startAudition (const juce::Array<juce::File>& files, const juce::String& label, const juce::String& key);
+    void auditionStem (const juce::String& stemId);
+    void auditionSubmix (const SubmixDefinition& mix);
+    bool isAuditioning (const juce::String& key) const;
+    void refreshWaveform();
+    juce::String stemAuditionKey (const juce::String& stemId) const;
+    juce::String submixAuditionKey (const juce::String& mixId) const;
+
+    // The play or stop mark of a cell.
+    static void drawPlayGlyph (juce::Graphics&, juce::Rectangle<int> cell, bool playing, bool enabled);
 
     class StemListModel;
     class StemListBox;
     class BlockTraverser;
     struct SubmixColumns;
     class SubmixHeader;
+    class AuditionRepainter;
 
 private:
     AppState& appState;
@@ -199,6 +215,9 @@ private:
     juce::TextButton addMixButton { "Add Alternative Mix" };
     juce::Label cueLabel { {}, "Cue" };
     juce::ComboBox cueBox;
+    std::unique_ptr<WaveformView> waveformView;
+    std::unique_ptr<AuditionRepainter> auditionRepainter;
+    juce::String shownEnvelopeKey;
     juce::TextEditor inlineRenameEditor;
     juce::TextButton addStemButton { "Add stem" }, addSeveralButton { "Add N stems" },
         duplicateStemButton { "Duplicate" }, deleteStemButton { "Delete" }, deleteAllButton { "Delete all" };

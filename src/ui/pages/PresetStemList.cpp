@@ -102,6 +102,10 @@ void PresetPage::StemListModel::paintListBoxItem (int row, juce::Graphics& g, in
         }
     }
 
+    if (page.showsPlayCells())
+        drawPlayGlyph (g, layout.playCell, page.isAuditioning (page.stemAuditionKey (stem.id)),
+                       ! page.filesForStem (stem.id).isEmpty());
+
     const auto nameArea = layout.nameArea;
     const auto swatchWidth = juce::jmin (nameArea.getWidth(), 6);
     g.setColour (juce::Colour (stem.colour));
@@ -143,6 +147,12 @@ void PresetPage::StemListModel::listBoxItemClicked (int row, const juce::MouseEv
     const auto layout = SubmixColumns::forRow ({ 0, 0, rowWidth, page.stemList->getRowHeight() },
                                                (int) schema.submixes.size(), page.submixScrollOffset,
                                                page.showsPlayCells(), page.submixColumnWidth);
+
+    if (layout.playCell.getWidth() > 0 && e.x >= layout.playCell.getX() && e.x < layout.playCell.getRight())
+    {
+        page.auditionStem (schema.stems[(size_t) row].id);
+        return;
+    }
 
     if (! layout.tickArea.contains (e.x, layout.tickArea.getCentreY()))
         return;

@@ -40,6 +40,7 @@ public:
     // Column index under x, or -1.
     int columnAt (int x) const;
     int crossAt (int x) const;
+    int playAt (int x) const;
 
     int hoveredCross = -1;
 
@@ -47,6 +48,19 @@ private:
     PresetPage& page;
 
     SubmixColumns::RowLayout layout() const;
+};
+
+// Repaints the play marks and the waveform at 12 Hz while an audition of
+// the page loads or plays; stops by itself.
+class PresetPage::AuditionRepainter : public juce::Timer
+{
+public:
+    explicit AuditionRepainter (PresetPage& owner) : page (owner) {}
+
+    void timerCallback() override;
+
+private:
+    PresetPage& page;
 };
 
 // The stem list's model: one row per stem of the session's schema, in

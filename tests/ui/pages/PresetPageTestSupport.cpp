@@ -24,10 +24,10 @@ Type* findBelow (juce::Component& root, Predicate accept)
     return nullptr;
 }
 
-void writeTone (const juce::File& file)
+void writeTone (const juce::File& file, double seconds)
 {
     constexpr double rate = 48000.0;
-    constexpr int frames = 4800;
+    const auto frames = (int) (seconds * rate);
     juce::AudioBuffer<float> buffer (2, frames);
 
     for (int i = 0; i < frames; ++i)
@@ -164,11 +164,11 @@ void PresetPageFixture::answerNamePrompt (const juce::String& title, const juce:
     pump (20);
 }
 
-void PresetPageFixture::importCue (const juce::String& cueName, const juce::StringArray& fileNames)
+void PresetPageFixture::importCue (const juce::String& cueName, const juce::StringArray& fileNames, double seconds)
 {
     const auto folder = home.home().getChildFile ("Cues").getChildFile (cueName);
     for (auto& name : fileNames)
-        writeTone (folder.getChildFile (name));
+        writeTone (folder.getChildFile (name), seconds);
     session().importPaths ({ folder }, false);
 }
 

@@ -82,7 +82,7 @@ protected:
                            bool confirm = true);
 
     // Writes short WAVs into a cue folder of the home and imports the folder.
-    void importCue (const juce::String& cueName, const juce::StringArray& fileNames);
+    void importCue (const juce::String& cueName, const juce::StringArray& fileNames, double seconds = 0.1);
 
     const TrackItem& trackNamed (const juce::String& fileName);
     juce::String stemIdNamed (const juce::String& displayName);
