@@ -225,7 +225,8 @@ juce::String PresetPage::SubmixHeader::getTooltip()
 void PresetPage::updateSubmixScroll (juce::Rectangle<int> listArea)
 {
     const auto& mixes = session.getPreset().schema.submixes;
-    submixColumnWidth = SubmixColumns::widthFor (mixes);
+    // A heading's play zone must not cost its name the room widthFor gave it.
+    submixColumnWidth = SubmixColumns::widthFor (mixes) + (showsPlayCells() && ! mixes.empty() ? 18 : 0);
 
     // The play cell takes its width from the columns too, so the last column
     // and its cross can always be scrolled into view.
