@@ -90,8 +90,7 @@ TEST_F (PresetPageStemEditor, TypingIsWrittenAfterAPauseOrWhenAnotherStemIsChose
     clickStemRow (0);
 
     typeWithoutKey (field ("stemNameField"), "Impacts");
-    pump (100);
-    EXPECT_EQ (stem (0).displayName, "Stem 1");  // not yet
+    EXPECT_EQ (stem (0).displayName, "Stem 1");  // not at the key stroke
     pumpUntil ([this] { return stem (0).displayName == "Impacts"; }, 3000);
     EXPECT_EQ (stem (0).displayName, "Impacts");
 

@@ -303,6 +303,8 @@ void PresetPageFixture::settleWindowFocus()
     peer->grabFocus();
     pumpUntil ([peer] { return peer->isFocused(); }, 3000);
     pump (300);
+    stemList().grabKeyboardFocus();
+    pump (150);
 }
 
 juce::AlertWindow* PresetPageFixture::waitForAlert (const juce::String& title)
