@@ -4,8 +4,13 @@
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
+#include "ui/pages/PresetStemList.h"
+#include "ui/widgets/ArrowStepButton.h"
+#include "ui/widgets/StepperSlider.h"
+#include "ui/widgets/WaveformView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace brenlow::ui
@@ -18,9 +23,6 @@ constexpr int numberingConsecutive = 2;
 
 const char* const unsavedText = "Unsaved changes in this session";
 
-// Audition keys of this page start with these.
-const char* const stemAuditionPrefix = "presetstem:";
-const char* const mixAuditionPrefix = "presetmix:";
 
 juce::String pluralSwitchTooltip()
 {
@@ -37,66 +39,6 @@ void setLeftLabel (juce::Label& label, LabelTone tone)
 }
 
 } // namespace
-
-//==============================================================================
-// The stem list: one row per stem of the session's schema, in delivery
-// order, with its colour, number, name and short code; the stem editor
-// follows the selection.
-class PresetPage::StemListModel : public juce::ListBoxModel
-{
-public:
-    explicit StemListModel (PresetPage& owner) : page (owner) {}
-
-    int getNumRows() override { return (int) page.session.getPreset().schema.stems.size(); }
-
-    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override
-    {
-        const auto& stems = page.session.getPreset().schema.stems;
-
-        if (! juce::isPositiveAndBelow (row, (int) stems.size()))
-            return;
-
-        const auto& palette = detail::activePalette;
-        const auto& stem = stems[(size_t) row];
-
-        if (selected)
-            g.fillAll (palette.accent.withAlpha (0.25f));
-
-        const juce::Rectangle<int> nameArea (0, 0, width, height);
-        const auto swatchWidth = juce::jmin (nameArea.getWidth(), 6);
-        g.setColour (juce::Colour (stem.colour));
-        g.fillRoundedRectangle (juce::Rectangle<int> (nameArea.getX(), nameArea.getY() + 3, swatchWidth,
-                                                      juce::jmax (nameArea.getHeight() - 6, 0))
-                                    .toFloat(),
-                                2.0f);
-
-        auto rest = nameArea.getWidth() - swatchWidth;
-        const auto gap = juce::jmin (rest, 6);
-        rest -= gap;
-        rest -= juce::jmin (rest, 8);
-        const auto codeWidth = juce::jmin (rest, 74);
-        const auto textX = nameArea.getX() + swatchWidth + gap;
-
-        g.setFont (AppLookAndFeel::bodyFont());
-        g.setColour (palette.textPrimary);
-        g.drawText (juce::String (stem.index).paddedLeft ('0', 2) + "  " + stem.displayName, textX, 0,
-                    rest - codeWidth, height, juce::Justification::centredLeft, true);
-        g.setColour (palette.textSecondary);
-        g.drawText (stem.shortCode, textX + rest - codeWidth, 0, codeWidth, height,
-                    juce::Justification::centredRight, true);
-    }
-
-    void selectedRowsChanged (int) override { page.refreshStemEditor(); }
-
-private:
-    PresetPage& page;
-};
-
-class PresetPage::StemListBox : public juce::ListBox
-{
-public:
-    explicit StemListBox (StemListModel& model) : juce::ListBox ({}, &model) {}
-};
 
 //==============================================================================
 // Tab and Shift+Tab go round the project controls, or round the stem
@@ -129,7 +71,13 @@ PresetPage::PresetPage (AppState& state)
     : appState (state), session (state.session)
 {
     stemListModel = std::make_unique<StemListModel> (*this);
-    stemList = std::make_unique<StemListBox> (*stemListModel);
+    stemList = std::make_unique<StemListBox> (*this, *stemListModel);
+    moveUpButton = std::make_unique<ArrowStepButton> (true);
+    moveDownButton = std::make_unique<ArrowStepButton> (false);
+    priorityStepper = std::make_unique<StepperSlider>();
+    submixHeader = std::make_unique<SubmixHeader> (*this);
+    waveformView = std::make_unique<WaveformView>();
+    auditionRepainter = std::make_unique<AuditionRepainter> (*this);
 
     for (auto* heading : { &libraryHeading, &projectHeading })
         heading->setFont (AppLookAndFeel::headingFont());
@@ -140,12 +88,33 @@ PresetPage::PresetPage (AppState& state)
 
     setLabelTone (unsavedLabel, LabelTone::warning);
 
-    addAllAndMakeVisible (*this, { &numberingLabel, &numberingBox, &keywordsLabel, &pluralSwitch });
+    stemHint.setText ("Double-click to rename,\ndrag to reorder", juce::dontSendNotification);
+    setLabelTone (stemHint, LabelTone::disabled);
+    stemHint.setFont (AppLookAndFeel::captionFont());
+    stemHint.setJustificationType (juce::Justification::centredLeft);
+
+    addAllAndMakeVisible (*this, { &stemHint, &numberingLabel, &numberingBox, &keywordsLabel, &pluralSwitch,
+                                   &deleteAllButton, &inlineRenameEditor, submixHeader.get(), &addMixButton,
+                                   &addSeveralButton, &cueLabel, &cueBox });
+    addChildComponent (submixScrollBar);
+    addChildComponent (waveformView.get());
+    waveformView->setPlaceholderText ({});
+    waveformView->setComponentID ("auditionWaveform");
+    waveformView->onSeek = [this] (double proportion)
+    {
+        if (isOurAudio() && appState.preview.isPlaying())
+            appState.preview.seekToProportionWithinWindow (proportion);
+    };
     addAllAndMakeVisible (*this, { &libraryHeading, &presetList, &newButton, &duplicateButton, &renameButton,
                                    &saveButton, &saveAsButton, &deleteButton, &importButton, &exportButton,
                                    &restoreButton, &unsavedLabel, &projectHeading, &publisherLabel, &pubCodeLabel,
                                    &composerLabel, &versionLabel, &publisherField, &pubCodeField, &composerField,
-                                   &versionField, stemList.get() });
+                                   &versionField, stemList.get(), &addStemButton, &duplicateStemButton,
+                                   &deleteStemButton, moveUpButton.get(), moveDownButton.get(), &nameLabel,
+                                   &codeLabel, &tokenLabel, &priorityLabel, &nameField, &codeField, &tokenField,
+                                   priorityStepper.get(), &colourButton, &rulesLabel, &rulesField, &exclusionsLabel,
+                                   &exclusionsField });
+    inlineRenameEditor.setVisible (false);
 
     presetList.setModel (this);
     presetList.setRowHeight (28);
@@ -159,6 +128,60 @@ PresetPage::PresetPage (AppState& state)
                           "Shift-click for a run, Ctrl-click to pick them out one at a time.");
 
     unsavedLabel.setComponentID ("unsavedLabel");
+
+    submixScrollBar.setAutoHide (false);
+    submixScrollBar.addListener (this);
+    submixScrollBar.setComponentID ("submixScrollBar");
+    submixHeader->setComponentID ("submixHeader");
+    addMixButton.setComponentID ("addMixButton");
+    addMixButton.setTooltip ("An extra file built from the stems you tick in its column, such as an instrumental. "
+                             "The full mix still contains every stem.");
+    addMixButton.onClick = [this] { addSubmix(); };
+    setLabelTone (cueLabel, LabelTone::secondary);
+    cueLabel.setJustificationType (juce::Justification::centredRight);
+    cueBox.setComponentID ("cueBox");
+    cueBox.setTooltip ("Which cue these ticks are about. With All cues you are editing the preset; with one cue you "
+                       "are making an exception for that cue, kept in the project.");
+    refreshCueSelector();
+    cueBox.onChange = [this]
+    {
+        const auto cues = session.getGroups();
+        const auto position = cueBox.getSelectedId() - 2;
+        selectedCueId = juce::isPositiveAndBelow (position, (int) cues.size()) ? cues[(size_t) position].id
+                                                                              : juce::String();
+        appState.preview.stop();
+        resized();  // the play cells change the columns' room
+        refreshSubmixViews();
+    };
+
+    inlineRenameEditor.setComponentID ("inlineRenameEditor");
+    inlineRenameEditor.setSelectAllWhenFocused (true);
+    inlineRenameEditor.addKeyListener (this);
+    inlineRenameEditor.onReturnKey = [this] { finishInlineRename (true); };
+    inlineRenameEditor.onEscapeKey = [this] { finishInlineRename (false); };
+    inlineRenameEditor.onFocusLost = [this] { finishInlineRename (true); };
+
+    addStemButton.setComponentID ("addStemButton");
+    addSeveralButton.setComponentID ("addSeveralButton");
+    duplicateStemButton.setComponentID ("duplicateStemButton");
+    deleteStemButton.setComponentID ("deleteStemButton");
+    deleteAllButton.setComponentID ("deleteAllButton");
+    moveUpButton->setComponentID ("moveUpButton");
+    moveDownButton->setComponentID ("moveDownButton");
+    addSeveralButton.setTooltip ("Adds a run of plain stems in one go, each with a colour of its own. Faster than "
+                                 "picking a template sixteen times when the publisher's list is nothing like the "
+                                 "built-in ones.");
+    deleteAllButton.setTooltip ("Empties the stem list. The preset keeps its name, its publisher fields and its "
+                                "export settings.");
+    moveUpButton->setTooltip ("Move the selected stem earlier in the delivery order");
+    moveDownButton->setTooltip ("Move the selected stem later in the delivery order");
+    addStemButton.onClick = [this] { addStem(); };
+    addSeveralButton.onClick = [this] { addSeveralStems(); };
+    duplicateStemButton.onClick = [this] { duplicateStem(); };
+    deleteStemButton.onClick = [this] { deleteStem(); };
+    deleteAllButton.onClick = [this] { deleteAllStems(); };
+    moveUpButton->onClick = [this] { moveStem (-1); };
+    moveDownButton->onClick = [this] { moveStem (1); };
 
     saveButton.setTooltip ("Write these changes back to the selected preset.");
     saveAsButton.setTooltip ("Store the current settings as a new preset.");
@@ -214,6 +237,8 @@ PresetPage::PresetPage (AppState& state)
         field->onFocusLost = [this] { commitMetadata(); };
     }
 
+    wireStemEditor();
+
     projectBlock = { &publisherField, &pubCodeField, &composerField, &versionField, &numberingBox, &pluralSwitch };
 
     session.addListener (this);
@@ -225,33 +250,27 @@ PresetPage::PresetPage (AppState& state)
 
 PresetPage::~PresetPage()
 {
+    stopTimer();
+    auditionRepainter->stopTimer();
+
     // A field losing the focus while the page goes must not commit.
-    for (auto* field : { &publisherField, &pubCodeField, &composerField, &versionField })
+    for (auto* field : { &publisherField, &pubCodeField, &composerField, &versionField, &nameField, &codeField,
+                         &tokenField, &rulesField, &exclusionsField, &inlineRenameEditor })
         field->onFocusLost = nullptr;
+
+    for (auto* field : { &nameField, &codeField, &tokenField, &rulesField, &exclusionsField })
+        field->removeMouseListener (this);
+
+    inlineRenameEditor.removeKeyListener (this);
+    submixScrollBar.removeListener (this);
+
+    if (auto* selector = dynamic_cast<juce::ChangeBroadcaster*> (colourSelector.getComponent()))
+        selector->removeChangeListener (this);
 
     session.removeListener (this);
     presetList.setModel (nullptr);
     stemList->setModel (nullptr);
     subPanels.clear();
-}
-
-void PresetPage::toggleAudition()
-{
-    // Only the page's own audition is stopped; starting one needs a chosen
-    // cue, and the page offers no cue to choose.
-    if (isOurAudio())
-    {
-        appState.preview.stop();
-        stemList->repaint();
-    }
-}
-
-bool PresetPage::isOurAudio() const
-{
-    const auto& preview = appState.preview;
-    const auto key = preview.getCurrentKey();
-    return (preview.isPlaying() || preview.isLoading())
-        && (key.startsWith (stemAuditionPrefix) || key.startsWith (mixAuditionPrefix));
 }
 
 //==============================================================================
@@ -300,7 +319,8 @@ juce::Component* PresetPage::neighbourInBlock (juce::Component* component, int s
 
 bool PresetPage::isEditingAField() const
 {
-    for (const auto* field : { &publisherField, &pubCodeField, &composerField, &versionField })
+    for (const auto* field : { &publisherField, &pubCodeField, &composerField, &versionField, &nameField, &codeField,
+                               &tokenField, &rulesField, &exclusionsField })
         if (field->hasKeyboardFocus (true))
             return true;
 
@@ -339,7 +359,9 @@ void PresetPage::sessionPresetChanged()
 {
     // A field being typed in keeps its text: moving the focus from one
     // project field to the next commits the first, inside that commit.
-    if (refreshingFields || isEditingAField())
+    // An open rename stays open too: a project field that lost the focus to
+    // it commits (asynchronously) after the rename has begun.
+    if (refreshingFields || isEditingAField() || inlineRenameEditor.isVisible())
         stemList->repaint();
     else
         refreshSchemaList();
@@ -353,62 +375,13 @@ void PresetPage::sessionPresetChanged()
 
 void PresetPage::sessionTracksChanged()
 {
-    stemList->repaint();
+    refreshCueSelector();
+    refreshSubmixViews();
 }
 
-//==============================================================================
-void PresetPage::refreshSchemaList()
+void PresetPage::sessionAssignmentsChanged()
 {
-    const auto& preset = session.getPreset();
-    refreshingFields = true;
-
-    numberingBox.setSelectedId (preset.exportSettings.naming.numbering == StemNumbering::consecutiveExported
-                                    ? numberingConsecutive
-                                    : numberingKeepSchemaNumber,
-                                juce::dontSendNotification);
-    pluralSwitch.setToggleState (preset.schema.matchPlurals, juce::dontSendNotification);
-    publisherField.setText (preset.metadata.publisher, false);
-    pubCodeField.setText (preset.metadata.project, false);
-    composerField.setText (preset.metadata.composer, false);
-    versionField.setText (preset.metadata.version, false);
-
-    stemList->updateContent();
-    const auto editingRow = preset.schema.indexOfId (editingStemId);
-
-    if (editingRow >= 0)
-        stemList->selectRow (editingRow, true, true);
-    else if (! preset.schema.stems.empty())
-        stemList->selectRow (0, true, true);
-    else
-        stemList->deselectAllRows();
-
-    stemList->repaint();
-    refreshingFields = false;
-    resized();
-    refreshStemEditor();
-}
-
-void PresetPage::pushSchemaChange()
-{
-    stemList->updateContent();
-    stemList->repaint();
-    refreshStemEditor();
-    appState.sendChangeMessage();
-    updateUnsavedLabel();
-}
-
-const StemDefinition* PresetPage::getSelectedStem() const
-{
-    const auto& stems = session.getPreset().schema.stems;
-    const auto row = stemList->getSelectedRow (0);
-    return juce::isPositiveAndBelow (row, (int) stems.size()) ? &stems[(size_t) row] : nullptr;
-}
-
-void PresetPage::refreshStemEditor()
-{
-    const auto* stem = getSelectedStem();
-    editingStemId = stem != nullptr ? stem->id : juce::String();
-    repaint (stemNameBox);
+    refreshCueSelector();
 }
 
 //==============================================================================
@@ -484,13 +457,33 @@ void PresetPage::resized()
 
     // Below the cue row (30) and 12 px the mix header (28) starts at y 58;
     // the stem buttons' row (30) and 6 px stay free at the bottom.
-    auto listArea = listContent.withTrimmedTop (42 + 28);
-    listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 36));
+    auto cueRow = juce::Rectangle<int> (listContent.getX(), 16, listContent.getWidth(), 30);
+    cueLabel.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 34)));
+    cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 6));
+    cueBox.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth() / 2, 230)));
+    cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 5));
+    addMixButton.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 160)));
+
+    auto listArea = listContent.withTrimmedTop (42);
+    submixHeader->setBounds (listArea.removeFromTop (juce::jmin (listArea.getHeight(), 28)));
+    const auto buttonRow = listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 30));
+    listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 6));
+    updateSubmixScroll (listArea);
+
+    if (submixScrollBar.isVisible())
+    {
+        submixScrollBar.setBounds (listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 10)));
+        listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 3));
+    }
+
     stemList->setBounds (listArea);
+    layOutStemButtons (buttonRow);
 
     stemNameBox = { editorX, 18, editorWidth, 26 };
+    waveformView->setBounds (stemNameBox);
     editorCard = { editorX - 12, 12, width - editorX + 12, juce::jmax (0, height - 12) };
     subPanels.clear();
+    layOutStemEditor (editorX, editorWidth);
 }
 
 void PresetPage::paint (juce::Graphics& g)
@@ -522,7 +515,7 @@ void PresetPage::paint (juce::Graphics& g)
 
     fillRaised (editorCard, palette.panelBackground);
 
-    if (! stemNameBox.isEmpty())
+    if (! stemNameBox.isEmpty() && ! waveformView->isVisible())
     {
         const auto box = stemNameBox.toFloat();
         g.setGradientFill (AppLookAndFeel::raisedFill (palette.raisedBackground, box));
@@ -549,6 +542,52 @@ void PresetPage::paint (juce::Graphics& g)
 
     for (auto& panel : subPanels)
         drawSubPanel (g, panel, palette.raisedBackground);
+}
+
+void PresetPage::layOutStemButtons (juce::Rectangle<int> row)
+{
+    juce::Component* const buttons[] = { &addStemButton, &addSeveralButton, &duplicateStemButton, &deleteStemButton,
+                                         &deleteAllButton, moveUpButton.get(), moveDownButton.get() };
+    const auto buttonFont = getLookAndFeel().getTextButtonFont (addStemButton, 30);
+    int natural[std::size (buttons)];
+    auto sum = 0;
+
+    for (size_t i = 0; i < std::size (buttons); ++i)
+    {
+        auto* asText = dynamic_cast<juce::TextButton*> (buttons[i]);
+        natural[i] = asText->getButtonText().isEmpty()
+                         ? 30
+                         : (int) std::ceil (buttonFont.getStringWidthFloat (asText->getButtonText())) + 24;
+        sum += natural[i];
+    }
+
+    const auto hintFont = stemHint.getFont();
+    const auto hintBorder = stemHint.getBorderSize();
+    const auto hintWidth = (int) std::ceil (juce::jmax (hintFont.getStringWidthFloat ("Double-click to rename,"),
+                                                        hintFont.getStringWidthFloat ("drag to reorder")))
+                           + 2 + hintBorder.getLeftAndRight();
+    const auto showHint = sum + hintWidth + 42 <= row.getWidth();
+    stemHint.setVisible (showHint);
+
+    auto space = row.getWidth() - (showHint ? hintWidth + 12 : 0);
+
+    if (sum > space - 30 && sum > 0)
+        for (auto& width : natural)
+            width = width * juce::jmax (0, space - 30) / sum;
+
+    auto x = row.getX();
+
+    for (size_t i = 0; i < std::size (buttons); ++i)
+    {
+        const auto width = juce::jmin (natural[i], juce::jmax (0, row.getRight() - x));
+        buttons[i]->setBounds (x, row.getY(), width, row.getHeight());
+        x += width + 5;
+    }
+
+    if (showHint)
+        stemHint.setBounds (moveDownButton->getRight() + 12, row.getY(),
+                            juce::jmin (hintWidth, juce::jmax (0, row.getRight() - moveDownButton->getRight() - 12)),
+                            row.getHeight());
 }
 
 } // namespace brenlow::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/Session.h"
+#include "core/model/StemTemplates.h"
 #include "core/preset/PresetStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,13 +13,19 @@
 namespace brenlow::ui
 {
 class AppState;
+class WaveformView;
 
 // Wizard step 1, "Preset & Stems": on the left the preset's project fields
 // above the preset library, in the middle the stem list, on the right the
 // stem editor. Every edit copies the session's preset, changes the copy and
 // hands it back through Session::updatePresetInPlace. Message thread only.
 class PresetPage : public juce::Component,
+                   public juce::DragAndDropContainer,
                    public juce::ListBoxModel,
+                   public juce::ChangeListener,
+                   public juce::Timer,
+                   public juce::ScrollBar::Listener,
+                   public juce::KeyListener,
                    public Session::Listener
 {
 public:
@@ -31,6 +38,7 @@ public:
 
     //==========================================================================
     // Layout and painting
+    void mouseExit (const juce::MouseEvent&) override;
     void visibilityChanged() override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void paint (juce::Graphics&) override;
@@ -41,9 +49,21 @@ public:
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     void selectedRowsChanged (int lastRowSelected) override;
 
+    // The inline rename editor's keys
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress&, juce::Component* origin) override;
+
+    // The stem-field debounce and the colour selector
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
     // The session
     void sessionPresetChanged() override;
     void sessionTracksChanged() override;
+    void sessionAssignmentsChanged() override;
+
+    // The alternative-mix columns' scroll bar
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
 
     //==========================================================================
     // Project fields and the edit cycle
@@ -82,19 +102,92 @@ public:
     void showError (const juce::String& title, const juce::String& message);
 
     //==========================================================================
-    // The schema side
+    // The stem list
     void refreshSchemaList();
     void pushSchemaChange();
-    void refreshStemEditor();
+    void commitSchema (const StemSchema& schema);
     const StemDefinition* getSelectedStem() const;
+    juce::StringArray selectedStemIds() const;
+    void reorderStem (int from, int insertion);
+    void showStemContextMenu (int row);
+    void duplicateStem();
+    void deleteStem();
+    void deleteAllStems();
+    void moveStem (int delta);
+    void beginInlineRename (int row);
+    void finishInlineRename (bool commit);
+
+    // Asks about a name that another stem has (or nearly has) and runs
+    // onConfirmed once the user agrees, or at once when nothing clashes.
+    void confirmNameClash (const juce::String& newName, const juce::String& stemId,
+                           std::function<void()> onConfirmed);
+
+    // The id of the stem the editor fields show (empty when none).
+    const juce::String& getEditingStemId() const noexcept { return editingStemId; }
+
+    //==========================================================================
+    // The stem editor
+    void refreshStemEditor();
+    void commitStemEditor();
+    void commitStemEditorAndDefocus();
+    void chooseStemColour();
+
+    //==========================================================================
+    // Adding stems
+    void addStem();
+    void addFromTemplate (int libraryIndex);
+    void addFromUserTemplate (int index);
+    void confirmForgetTemplate (int index);
+    void showTemplateEditor();
+    void addSeveralStems();
+    void askForStemCount();
+    void addPlainStems (int count);
+
+    // The "No room for more stems" box when the schema is full; true then.
+    bool refuseWhenFull();
 
     // True while the audition engine plays or loads something this page
     // started.
     bool isOurAudio() const;
 
+    //==========================================================================
+    // Alternative mixes and the cues' exceptions
+    void updateSubmixScroll (juce::Rectangle<int> listArea);
+    void refreshSubmixViews();
+    void addSubmix();
+    void removeSubmix (const juce::String& mixId);
+    void renameSubmix (const juce::String& mixId);
+    void toggleSubmixMembership (const juce::String& mixId, const juce::String& stemId);
+    void refreshCueSelector();
+
+    // Whether the stem belongs to the mix: for the chosen cue (its exception
+    // when it has one), else in the preset.
+    bool submixIncludes (const SubmixDefinition& mix, const juce::String& stemId) const;
+
+    // Rows and headings have play cells while a cue is chosen.
+    bool showsPlayCells() const { return selectedCueId.isNotEmpty(); }
+
+    //==========================================================================
+    // Stem and mix audition of the chosen cue
+    juce::Array<juce::File> filesForStem (const juce::String& stemId) const;
+    juce::Array<juce::File> filesForSubmix (const SubmixDefinition& mix) const;
+    void startAudition (const juce::Array<juce::File>& files, const juce::String& label, const juce::String& key);
+    void auditionStem (const juce::String& stemId);
+    void auditionSubmix (const SubmixDefinition& mix);
+    bool isAuditioning (const juce::String& key) const;
+    void refreshWaveform();
+    juce::String stemAuditionKey (const juce::String& stemId) const;
+    juce::String submixAuditionKey (const juce::String& mixId) const;
+
+    // The play or stop mark of a cell.
+    static void drawPlayGlyph (juce::Graphics&, juce::Rectangle<int> cell, bool playing, bool enabled);
+
     class StemListModel;
     class StemListBox;
     class BlockTraverser;
+    struct SubmixColumns;
+    class SubmixHeader;
+    class AuditionRepainter;
 
 private:
     AppState& appState;
@@ -116,13 +209,45 @@ private:
     juce::ComboBox numberingBox;
     juce::Label keywordsLabel { {}, "Keywords" };
     juce::ToggleButton pluralSwitch { "Match singular and plural" };
+    juce::Label stemHint;
+    juce::ScrollBar submixScrollBar { false };
+    std::unique_ptr<SubmixHeader> submixHeader;
+    juce::TextButton addMixButton { "Add Alternative Mix" };
+    juce::Label cueLabel { {}, "Cue" };
+    juce::ComboBox cueBox;
+    std::unique_ptr<WaveformView> waveformView;
+    std::unique_ptr<AuditionRepainter> auditionRepainter;
+    juce::String shownEnvelopeKey;
+    juce::TextEditor inlineRenameEditor;
+    juce::TextButton addStemButton { "Add stem" }, addSeveralButton { "Add N stems" },
+        duplicateStemButton { "Duplicate" }, deleteStemButton { "Delete" }, deleteAllButton { "Delete all" };
+    std::unique_ptr<juce::TextButton> moveUpButton, moveDownButton;
+    juce::Label nameLabel { {}, "Name" }, codeLabel { {}, "Short code" }, tokenLabel { {}, "File name token" },
+        priorityLabel { {}, "Stem priority" };
+    juce::TextEditor nameField, codeField, tokenField;
+    std::unique_ptr<juce::Slider> priorityStepper;
+    juce::TextButton colourButton { "Colour" };
+    juce::Label rulesLabel { {}, "Keyword rules" };
+    juce::TextEditor rulesField;
+    juce::Label exclusionsLabel { {}, "Stem-wide exclusions" };
+    juce::TextEditor exclusionsField;
 
     std::vector<juce::Component*> projectBlock;
     std::vector<juce::Component*> stemBlock;
     std::vector<PresetStore::Entry> presetEntries;
 
     bool refreshingFields = false;
+    bool stemEditPending = false;
     juce::String editingStemId;
+    int inlineRenameRow = -1;
+    juce::String colourStemId;
+    juce::String refusedStemEdit;  // the last reason a stem edit was not stored
+    juce::Component::SafePointer<juce::Component> colourSelector;  // the open juce::ColourSelector
+
+    // The alternative-mix columns of the rows.
+    juce::String selectedCueId;
+    int submixColumnWidth = 116;
+    int submixScrollOffset = 0;
 
     // Results of the layout, read by paint.
     int separatorY = 0;
@@ -133,6 +258,11 @@ private:
     void updateLibraryButtons();
     const PresetStore::Entry* currentEntry() const;
     int rowOfId (const juce::String& id) const;
+    void layOutStemButtons (juce::Rectangle<int> row);
+    void layOutStemEditor (int editorX, int editorWidth);
+    void wireStemEditor();
+    juce::Array<juce::Component*> stemEditorControls();
+    void addStemsAndSelectLast (const std::vector<StemDefinition>& stems);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPage)
 };

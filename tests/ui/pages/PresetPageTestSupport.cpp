@@ -24,10 +24,10 @@ Type* findBelow (juce::Component& root, Predicate accept)
     return nullptr;
 }
 
-void writeTone (const juce::File& file)
+void writeTone (const juce::File& file, double seconds)
 {
     constexpr double rate = 48000.0;
-    constexpr int frames = 4800;
+    const auto frames = (int) (seconds * rate);
     juce::AudioBuffer<float> buffer (2, frames);
 
     for (int i = 0; i < frames; ++i)
@@ -164,11 +164,11 @@ void PresetPageFixture::answerNamePrompt (const juce::String& title, const juce:
     pump (20);
 }
 
-void PresetPageFixture::importCue (const juce::String& cueName, const juce::StringArray& fileNames)
+void PresetPageFixture::importCue (const juce::String& cueName, const juce::StringArray& fileNames, double seconds)
 {
     const auto folder = home.home().getChildFile ("Cues").getChildFile (cueName);
     for (auto& name : fileNames)
-        writeTone (folder.getChildFile (name));
+        writeTone (folder.getChildFile (name), seconds);
     session().importPaths ({ folder }, false);
 }
 
@@ -192,6 +192,141 @@ juce::String PresetPageFixture::stemIdNamed (const juce::String& displayName)
 juce::File PresetPageFixture::libraryFolder (const juce::String& kindFolder) const
 {
     return PresetStore::defaultRootFolder().getChildFile (kindFolder);
+}
+
+juce::StringArray PresetPageFixture::stemNames()
+{
+    juce::StringArray names;
+    for (auto& stem : session().getPreset().schema.stems)
+        names.add (stem.displayName);
+    return names;
+}
+
+juce::StringArray PresetPageFixture::selectedStemNames()
+{
+    juce::StringArray names;
+    const auto& stems = session().getPreset().schema.stems;
+    for (int i = 0; i < stemList().getNumSelectedRows(); ++i)
+        if (const auto row = stemList().getSelectedRow (i); juce::isPositiveAndBelow (row, (int) stems.size()))
+            names.add (stems[(size_t) row].displayName);
+    return names;
+}
+
+namespace
+{
+juce::Component* rowComponentOf (juce::ListBox& list, int row, juce::Point<int>& local)
+{
+    list.scrollToEnsureRowIsOnscreen (row);
+    // The name area, left of any mix column.
+    const auto bounds = list.getRowPosition (row, true);
+    const juce::Point<int> point (bounds.getX() + 60, bounds.getCentreY());
+    auto* rowComponent = list.getComponentAt (point);
+    if (rowComponent != nullptr)
+        local = rowComponent->getLocalPoint (&list, point);
+    return rowComponent;
+}
+} // namespace
+
+void PresetPageFixture::clickStemRow (int row, juce::ModifierKeys modifiers)
+{
+    juce::Point<int> local;
+    auto* rowComponent = rowComponentOf (stemList(), row, local);
+    ASSERT_NE (rowComponent, nullptr) << "stem row " << row;
+    rowComponent->mouseDown (mouseAt (*rowComponent, local, false, modifiers));
+    rowComponent->mouseUp (mouseAt (*rowComponent, local, false, modifiers));
+    pump (20);
+}
+
+void PresetPageFixture::doubleClickStemRow (int row)
+{
+    auto& editor = child<juce::TextEditor> ("inlineRenameEditor");
+
+    // A real press gives the list the focus first. Under Xvfb the window's
+    // focus events may still arrive late and hand the focus back to an
+    // earlier field, which closes the rename as leaving it does: then the
+    // double-click is repeated once the focus has settled.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        stemList().grabKeyboardFocus();
+        pump (150);
+        clickStemRow (row);
+        juce::Point<int> local;
+        auto* rowComponent = rowComponentOf (stemList(), row, local);
+        ASSERT_NE (rowComponent, nullptr) << "stem row " << row;
+        rowComponent->mouseDoubleClick (mouseAt (*rowComponent, local));
+        pump (100);
+
+        if (editor.isVisible() && editor.hasKeyboardFocus (false))
+            return;
+    }
+}
+
+void PresetPageFixture::rightClickBelowRows()
+{
+    auto& list = stemList();
+    const auto rows = list.getModel()->getNumRows();
+    const auto below = list.getRowPosition (rows, true).getTopLeft().translated (40, 4);
+    ASSERT_LT (below.y, list.getHeight()) << "no empty area below the rows";
+    auto* target = list.getComponentAt (below);
+    ASSERT_NE (target, nullptr);
+    const auto local = target->getLocalPoint (&list, below);
+    const auto popup = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    target->mouseDown (mouseAt (*target, local, false, popup));
+    target->mouseUp (mouseAt (*target, local, false, popup));
+    pump (20);
+}
+
+void PresetPageFixture::clickId (const juce::String& componentId)
+{
+    auto& target = child<juce::Button> (componentId);
+    EXPECT_TRUE (target.isEnabled()) << componentId;
+    const auto centre = target.getLocalBounds().getCentre();
+    auto& asComponent = static_cast<juce::Component&> (target);
+    asComponent.mouseDown (mouseAt (target, centre));
+    asComponent.mouseUp (mouseAt (target, centre));
+    pump (20);
+}
+
+void PresetPageFixture::loadExample()
+{
+    clickPresetNamed (exampleName);
+    ASSERT_EQ (session().getPreset().name, exampleName);
+    settleWindowFocus();
+}
+
+void PresetPageFixture::settleWindowFocus()
+{
+    // The X server hands the focus to a new window some time after it is
+    // shown; an editor focused before that loses the focus again on arrival.
+    auto* peer = main->getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->grabFocus();
+    pumpUntil ([peer] { return peer->isFocused(); }, 3000);
+    pump (300);
+    stemList().grabKeyboardFocus();
+    pump (150);
+}
+
+juce::AlertWindow* PresetPageFixture::waitForAlert (const juce::String& title)
+{
+    juce::AlertWindow* alert = nullptr;
+    pumpUntil (
+        [&]
+        {
+            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return alert != nullptr && alert->getName() == title;
+        },
+        5000);
+    return alert != nullptr && alert->getName() == title ? alert : nullptr;
+}
+
+void PresetPageFixture::pickFromMenu (const juce::String& itemText)
+{
+    auto* menu = dialogs.waitForMenu();
+    ASSERT_NE (menu, nullptr) << "no menu for " << itemText;
+    const auto texts = DialogRecorder::itemTexts (menu->menu).joinIntoString (" | ");
+    ASSERT_TRUE (dialogs.pickMenuItem (itemText)) << itemText << " in " << texts;
+    pump (20);
 }
 
 } // namespace brenlow::ui::test

@@ -82,12 +82,34 @@ protected:
                            bool confirm = true);
 
     // Writes short WAVs into a cue folder of the home and imports the folder.
-    void importCue (const juce::String& cueName, const juce::StringArray& fileNames);
+    void importCue (const juce::String& cueName, const juce::StringArray& fileNames, double seconds = 0.1);
 
     const TrackItem& trackNamed (const juce::String& fileName);
     juce::String stemIdNamed (const juce::String& displayName);
 
     juce::File libraryFolder (const juce::String& kindFolder) const;
+
+    // The stem list and its rows.
+    juce::ListBox& stemList() { return child<juce::ListBox> ("stemList"); }
+    juce::StringArray stemNames();
+    juce::StringArray selectedStemNames();
+    void clickStemRow (int row, juce::ModifierKeys modifiers = {});
+    void doubleClickStemRow (int row);
+    void rightClickBelowRows();
+
+    // Clicks the page's own button with that component id.
+    void clickId (const juce::String& componentId);
+
+    // Loads the built-in example preset from the library, with the window
+    // holding the keyboard focus.
+    void loadExample();
+    void settleWindowFocus();
+
+    // The modal alert window of that title, waited for; null when none came.
+    juce::AlertWindow* waitForAlert (const juce::String& title);
+
+    // Picks the item of the menu that is waiting and lets its action run.
+    void pickFromMenu (const juce::String& itemText);
 
     brenlow::test::ScopedHome home;
     ScopedDefaultPalette palette;
