@@ -1,6 +1,6 @@
 #include "PresetPageTestSupport.h"
 
-#include "core/job/RenderPlan.h"
+#include "core/render/RenderPlan.h"
 #include "support/JucePrinters.h"
 #include "ui/pages/PresetStemList.h"
 
