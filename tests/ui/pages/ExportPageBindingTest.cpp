@@ -109,7 +109,7 @@ TEST_F (ExportPageBindingTest, SavingABuiltInPresetKeepsEveryTracksChoice)
     for (auto typed : { juce::String ("x"), juce::String ("   ") })
     {
         save.triggerClick();
-        auto* alert = test::exportWaitForAlert ("Save as a new preset");
+        auto* alert = test::waitForAlert ("Save as a new preset");
         ASSERT_NE (alert, nullptr);
         EXPECT_EQ (alert->getTextEditorContents ("name"), session.getPreset().name + " (edited)");
         alert->getTextEditor ("name")->setText (typed);
@@ -119,7 +119,7 @@ TEST_F (ExportPageBindingTest, SavingABuiltInPresetKeepsEveryTracksChoice)
     EXPECT_EQ (state->presetStore->getEntries().size(), entriesBefore);
 
     save.triggerClick();
-    auto* alert = test::exportWaitForAlert ("Save as a new preset");
+    auto* alert = test::waitForAlert ("Save as a new preset");
     ASSERT_NE (alert, nullptr);
     alert->getTextEditor ("name")->setText ("Harbour delivery");
     alert->exitModalState (1);

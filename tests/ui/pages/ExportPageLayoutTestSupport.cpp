@@ -79,17 +79,5 @@ void ExportLayoutFixture::importCues (int cues, int tracksPerCue, const juce::St
     state->session.importPaths (folders, true);
 }
 
-juce::AlertWindow* exportWaitForAlert (const juce::String& title)
-{
-    juce::AlertWindow* alert = nullptr;
-    pumpUntil (
-        [&]
-        {
-            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-            return alert != nullptr && alert->getName() == title;
-        },
-        5000);
-    return alert != nullptr && alert->getName() == title ? alert : nullptr;
-}
 
 } // namespace brenlow::ui::test

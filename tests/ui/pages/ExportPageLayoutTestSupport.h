@@ -54,7 +54,5 @@ struct ExportLayoutFixture : ::testing::Test
     std::unique_ptr<ScopedWindow> window;
 };
 
-// The modal alert window with this title, once it shows (or null).
-juce::AlertWindow* exportWaitForAlert (const juce::String& title);
 
 } // namespace brenlow::ui::test

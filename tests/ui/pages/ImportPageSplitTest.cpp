@@ -40,7 +40,7 @@ protected:
     // Answers the name prompt with the name and waits for the split to end.
     void answerPromptAndWait (const juce::String& name)
     {
-        auto* alert = waitForAlertTitled ("Split this stem");
+        auto* alert = waitForAlert ("Split this stem");
         ASSERT_NE (alert, nullptr);
         answerAlertWith (*alert, name, "Split");
         ASSERT_TRUE (pumpUntil ([this] { return ! page->isSplitting(); }, 20000));
@@ -70,7 +70,7 @@ TEST_F (ImportPageSplit, FromTheViewsMenuBothHalvesAreImportedAndAddUpToTheSourc
     EXPECT_DOUBLE_EQ (page->getSpectrogramView().getSplitMarker(), 0.5);
     ASSERT_TRUE (dialogs.pickMenuItem ("Split stem here (S)"));
 
-    auto* alert = waitForAlertTitled ("Split this stem");
+    auto* alert = waitForAlert ("Split this stem");
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alertMessageOf (*alert), "The part up to 0:02.0 keeps the name it has.\nThe part after it becomes a new "
                                         "stem, both the same length as the original.");
@@ -114,7 +114,7 @@ TEST_F (ImportPageSplit, FromTheViewsMenuBothHalvesAreImportedAndAddUpToTheSourc
     EXPECT_FALSE (page->keyPressed (juce::KeyPress ('s', juce::ModifierKeys::shiftModifier, 'S')));
     EXPECT_TRUE (page->keyPressed (juce::KeyPress ('s', {}, 's')));
 
-    alert = waitForAlertTitled ("Split this stem");
+    alert = waitForAlert ("Split this stem");
     ASSERT_NE (alert, nullptr);
     EXPECT_TRUE (alertMessageOf (*alert).startsWith ("The part up to 0:01.5 ")) << alertMessageOf (*alert);
     answerPromptAndWait ("Strings 2");

@@ -211,18 +211,6 @@ void ImportPageFixture::clearSearch()
 }
 
 //==============================================================================
-juce::AlertWindow* waitForAlertTitled (const juce::String& title)
-{
-    juce::AlertWindow* alert = nullptr;
-    pumpUntil (
-        [&]
-        {
-            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-            return alert != nullptr && alert->getName() == title;
-        },
-        5000);
-    return alert != nullptr && alert->getName() == title ? alert : nullptr;
-}
 
 juce::String alertMessageOf (const juce::AlertWindow& alert)
 {

@@ -78,9 +78,6 @@ protected:
     std::unique_ptr<ScopedWindow> window;
 };
 
-// The modal alert window of that title, once it is up (null after a few
-// seconds without it).
-juce::AlertWindow* waitForAlertTitled (const juce::String& title);
 
 // The message an alert window shows under its title.
 juce::String alertMessageOf (const juce::AlertWindow& alert);

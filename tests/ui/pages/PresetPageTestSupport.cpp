@@ -10,20 +10,6 @@ namespace brenlow::ui::test
 {
 namespace
 {
-template <typename Type, typename Predicate>
-Type* findBelow (juce::Component& root, Predicate accept)
-{
-    if (auto* typed = dynamic_cast<Type*> (&root))
-        if (accept (*typed))
-            return typed;
-
-    for (auto* child : root.getChildren())
-        if (auto* found = findBelow<Type> (*child, accept))
-            return found;
-
-    return nullptr;
-}
-
 void writeTone (const juce::File& file, double seconds)
 {
     constexpr double rate = 48000.0;
@@ -75,7 +61,7 @@ PresetPageFixture::~PresetPageFixture()
 
 juce::Button& PresetPageFixture::button (const juce::String& text)
 {
-    auto* found = findBelow<juce::Button> (page(), [&text] (juce::Button& b) { return b.getButtonText() == text; });
+    auto* found = findComponent<juce::Button> (page(), [&text] (juce::Button& b) { return b.getButtonText() == text; });
     if (found == nullptr)
         throw std::runtime_error ("no button " + text.toStdString());
     return *found;
@@ -309,15 +295,7 @@ void PresetPageFixture::settleWindowFocus()
 
 juce::AlertWindow* PresetPageFixture::waitForAlert (const juce::String& title)
 {
-    juce::AlertWindow* alert = nullptr;
-    pumpUntil (
-        [&]
-        {
-            alert = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-            return alert != nullptr && alert->getName() == title;
-        },
-        5000);
-    return alert != nullptr && alert->getName() == title ? alert : nullptr;
+    return test::waitForAlert (title);
 }
 
 void PresetPageFixture::pickFromMenu (const juce::String& itemText)

@@ -15,20 +15,6 @@ namespace brenlow::ui::test
 {
 namespace
 {
-template <typename Type, typename Predicate>
-Type* findBelow (juce::Component& root, Predicate accept)
-{
-    if (auto* typed = dynamic_cast<Type*> (&root))
-        if (accept (*typed))
-            return typed;
-
-    for (auto* child : root.getChildren())
-        if (auto* found = findBelow<Type> (*child, accept))
-            return found;
-
-    return nullptr;
-}
-
 // A phrase of a few notes that swells and fades, so waveforms look like music.
 void writeInstrument (const juce::File& file, double seconds, double frequency, double level, int seed)
 {
@@ -213,7 +199,7 @@ void ReportPageFixture::exportTwoCues()
 
 juce::Button& ReportPageFixture::button (const juce::String& text)
 {
-    auto* found = findBelow<juce::Button> (page(), [&text] (juce::Button& b) { return b.getButtonText() == text; });
+    auto* found = findComponent<juce::Button> (page(), [&text] (juce::Button& b) { return b.getButtonText() == text; });
     if (found == nullptr)
         throw std::runtime_error ("no button " + text.toStdString());
     return *found;

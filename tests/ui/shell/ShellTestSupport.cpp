@@ -53,30 +53,6 @@ void writeTracks (const juce::File& folder, const juce::StringArray& names)
         writeWav (folder.getChildFile (name));
 }
 
-juce::Button* findButton (juce::Component& root, const juce::String& text)
-{
-    return findComponent<juce::Button> (root, [&text] (juce::Button& b) { return b.getButtonText() == text; });
-}
-
-juce::AlertWindow* waitForAlert (const juce::String& title)
-{
-    juce::AlertWindow* alert = nullptr;
-    pumpUntil (
-        [&]
-        {
-            alert = topModal<juce::AlertWindow>();
-            return alert != nullptr && alert->getName() == title;
-        },
-        5000);
-    return alert != nullptr && alert->getName() == title ? alert : nullptr;
-}
-
-juce::String alertMessage (const juce::AlertWindow& alert)
-{
-    // The window describes itself to assistive technology as "title. message".
-    return alert.getDescription().fromFirstOccurrenceOf (alert.getName() + ". ", false, false);
-}
-
 bool answerFileChooser (const juce::String& fileName)
 {
     if (! pumpUntil ([] { return topModal<juce::FileChooserDialogBox>() != nullptr; }, 5000))

@@ -106,4 +106,28 @@ bool writeScreenshot (const juce::Image& image, const juce::String& fileName, ju
     return true;
 }
 
+juce::Button* findButton (juce::Component& root, const juce::String& text)
+{
+    return findComponent<juce::Button> (root, [&text] (juce::Button& b) { return b.getButtonText() == text; });
+}
+
+juce::AlertWindow* waitForAlert (const juce::String& title)
+{
+    juce::AlertWindow* alert = nullptr;
+    pumpUntil (
+        [&]
+        {
+            alert = topModal<juce::AlertWindow>();
+            return alert != nullptr && alert->getName() == title;
+        },
+        5000);
+    return alert != nullptr && alert->getName() == title ? alert : nullptr;
+}
+
+juce::String alertMessage (const juce::AlertWindow& alert)
+{
+    // The window describes itself to assistive technology as "title. message".
+    return alert.getDescription().fromFirstOccurrenceOf (alert.getName() + ". ", false, false);
+}
+
 } // namespace brenlow::ui::test

@@ -80,6 +80,39 @@ void settlePaints (PaintCounting<ComponentType>& component)
     }
 }
 
+// The first component below (or equal to) the root of that type that the
+// predicate accepts.
+template <typename Type, typename Predicate>
+Type* findComponent (juce::Component& root, Predicate accept)
+{
+    if (auto* typed = dynamic_cast<Type*> (&root))
+        if (accept (*typed))
+            return typed;
+
+    for (auto* child : root.getChildren())
+        if (auto* found = findComponent<Type> (*child, accept))
+            return found;
+
+    return nullptr;
+}
+
+// The button of that text below the root.
+juce::Button* findButton (juce::Component& root, const juce::String& text);
+
+// The modal component on top, as that type; null when there is none or it
+// is of another type.
+template <typename Type>
+Type* topModal()
+{
+    return dynamic_cast<Type*> (juce::Component::getCurrentlyModalComponent());
+}
+
+// Waits for an alert window of that title to be the modal component on top.
+juce::AlertWindow* waitForAlert (const juce::String& title);
+
+// The message an alert window shows under its title.
+juce::String alertMessage (const juce::AlertWindow& alert);
+
 // The folder beside the test executable that screenshots go into.
 juce::File screenshotFolder();
 
