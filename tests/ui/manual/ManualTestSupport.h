@@ -1,0 +1,69 @@
+#pragma once
+
+#include "GuiTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/AppLookAndFeel.h"
+#include "ui/MainWindow.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace brenlow::ui::test
+{
+
+// The repository's folder, found from this source file's place in it.
+juce::File repositoryFolder();
+
+// The manual the repository ships.
+juce::File repositoryManual();
+
+// Where the manual's screenshots go: the folder named by
+// CORVANE_MANUAL_SCREENSHOTS when it is set (docs/manual to refresh the
+// manual's own images), else the build's screenshot folder.
+juce::File manualScreenshotFolder();
+
+// Writes the image as a PNG under 300 KB: scaled down in steps until it
+// fits. False with the error set when it cannot be written or never fits.
+bool writeManualScreenshot (const juce::Image& image, const juce::File& target, juce::String& error);
+
+// A stereo 48 kHz 24-bit WAV of a tone that swells and fades, `seconds`
+// long, with its own pitch and shape so each track's waveform differs.
+void writeManualTrack (const juce::File& file, double frequency, double seconds, int shape);
+
+// The first component below (or equal to) the root of that type that the
+// predicate accepts.
+template <typename Type, typename Predicate>
+Type* findComponent (juce::Component& root, Predicate accept)
+{
+    if (auto* typed = dynamic_cast<Type*> (&root))
+        if (accept (*typed))
+            return typed;
+
+    for (auto* child : root.getChildren())
+        if (auto* found = findComponent<Type> (*child, accept))
+            return found;
+
+    return nullptr;
+}
+
+// A started application: its own HOME, the default palette and look and
+// feel, and the main window, painted.
+class ManualWindowFixture : public ::testing::Test
+{
+protected:
+    ManualWindowFixture();
+    ~ManualWindowFixture() override;
+
+    void openWindow();
+    MainComponent& main() { return *window->getMainComponent(); }
+    juce::File homeFolder (const juce::String& relativePath) const;
+
+    brenlow::test::ScopedHome home;
+    ScopedDefaultPalette palette;
+    AppLookAndFeel lookAndFeel;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace brenlow::ui::test
