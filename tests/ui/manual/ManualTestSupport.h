@@ -32,22 +32,6 @@ bool writeManualScreenshot (const juce::Image& image, const juce::File& target, 
 // long, with its own pitch and shape so each track's waveform differs.
 void writeManualTrack (const juce::File& file, double frequency, double seconds, int shape);
 
-// The first component below (or equal to) the root of that type that the
-// predicate accepts.
-template <typename Type, typename Predicate>
-Type* findComponent (juce::Component& root, Predicate accept)
-{
-    if (auto* typed = dynamic_cast<Type*> (&root))
-        if (accept (*typed))
-            return typed;
-
-    for (auto* child : root.getChildren())
-        if (auto* found = findComponent<Type> (*child, accept))
-            return found;
-
-    return nullptr;
-}
-
 // A started application: its own HOME, the default palette and look and
 // feel, and the main window, painted.
 class ManualWindowFixture : public ::testing::Test
