@@ -7,7 +7,10 @@
 #include "ui/DesktopActions.h"
 #include "ui/NamePrompt.h"
 #include "ui/Palette.h"
+#include "ui/pages/export/AnalysisSummary.h"
+#include "ui/pages/export/CueResultList.h"
 #include "ui/pages/export/ExportPageContent.h"
+#include "ui/pages/export/GatedTrackList.h"
 #include "ui/pages/export/NamingPreview.h"
 
 namespace brenlow::ui
@@ -31,7 +34,10 @@ bool isDigitsOnly (const juce::String& text)
 // ---------------------------------------------------------------------------
 
 ExportPage::ExportPage (AppState& state)
-    : appState (state), content (std::make_unique<Content> (controls))
+    : appState (state),
+      cueTable (std::make_unique<CueResultList>()),
+      cleanedList (std::make_unique<GatedTrackList>()),
+      content (std::make_unique<Content> (controls))
 {
     addAndMakeVisible (viewport);
     addAndMakeVisible (renderBar);
@@ -60,6 +66,7 @@ ExportPage::ExportPage (AppState& state)
         appState.preview, [this] { return appState.session.getPreset().exportSettings.silenceGate; },
         [this] { return appState.session.getPreset().exportSettings.masterSampleRate; });
     cleanedAudition->onStatus = [this] (const juce::String& text) { renderBar.phaseBar.setStatus (text); };
+    wireAnalysisViews();
 
     content->onArrangementChanged = [this] (const juce::String& text) { saveBlockArrangement (text); };
     content->onColumnWidthsChanged = [this] (const juce::String& text) { saveColumnWidths (text); };
@@ -77,6 +84,7 @@ ExportPage::ExportPage (AppState& state)
 ExportPage::~ExportPage()
 {
     stopTimer();
+    viewport.getVerticalScrollBar().removeListener (this);
     appState.session.removeListener (this);
     // Ends a running render: the job stops between files and waits for its
     // thread, so nothing is left half-written.
@@ -249,8 +257,8 @@ void ExportPage::refreshValidation()
     const auto canRun = ! session.getTracks().empty() && ! analysisRunning && ! exportRunning;
     renderBar.analyseButton.setEnabled (canRun);
     renderBar.renderButton.setEnabled (canRun);
-    if (! canRun)
-        renderBar.renderButton.setPulsing (false);
+    // The render button invites the export once an analysis shows its cues.
+    renderBar.renderButton.setPulsing (canRun && cueTable->isVisible());
 }
 
 void ExportPage::refreshDeferred()
@@ -396,6 +404,9 @@ void ExportPage::timerCallback()
         renderBar.setFolder (appState.outputFolder);
         refreshDeferred();
     }
+    // The playhead of a cleaned row moves.
+    if (cleanedList->isVisible() && appState.preview.isPlaying())
+        cleanedList->repaint();
     showRunProgress();
 }
 

@@ -16,12 +16,16 @@
 namespace brenlow::ui
 {
 class AppState;
+class CueResultList;
+class GatedTrackList;
 
 // Wizard step 4, "Levels & Export": the export settings, level analysis
 // and the render.
 class ExportPage : public juce::Component,
                    private juce::Timer,
-                   private Session::Listener
+                   private Session::Listener,
+                   private juce::ScrollBar::Listener,
+                   private CleanedTrackAudition::List
 {
 public:
     explicit ExportPage (AppState& state);
@@ -58,6 +62,15 @@ public:
     // The cleaned-track list plays its rows through this.
     CleanedTrackAudition& getCleanedAudition() noexcept { return *cleanedAudition; }
     RenderBar& getRenderBar() noexcept { return renderBar; }
+    // The analysis views in the "Report" section.
+    CueResultList& getCueTable() noexcept { return *cueTable; }
+    GatedTrackList& getCleanedList() noexcept { return *cleanedList; }
+
+    // Fills the summary text, the cue table and the cleaned-track list from
+    // a finished analysis or export, and scrolls to them.
+    void showAnalysis (const BatchReport& report);
+    // Shows the "Report" header near the top of the visible area.
+    void scrollToReport();
 
     // Saves the session preset into the library, asking for a name of its
     // own when it is built in.
@@ -99,6 +112,18 @@ private:
     void addToVocabulary (const juce::String& word);
     void removeFromVocabulary (const juce::String& word);
 
+    void wireAnalysisViews();
+    void clearAnalysisViews();
+
+    // The cleaned-track list as the audition sees it.
+    bool isListShown() const override;
+    void playFirstRow() override;
+    int playingRow() const override;
+    bool skipWithin (int row, bool forward) override;
+    void repaintRows() override;
+
+    void scrollBarMoved (juce::ScrollBar*, double) override;
+
     void timerCallback() override;
     void sessionTracksChanged() override;
     void sessionAssignmentsChanged() override;
@@ -106,6 +131,9 @@ private:
 
     AppState& appState;
     ExportSettingsControls controls;
+    // Children of the content, so they outlive it.
+    std::unique_ptr<CueResultList> cueTable;
+    std::unique_ptr<GatedTrackList> cleanedList;
     std::unique_ptr<Content> content;
     RenderBar renderBar;
     juce::Viewport viewport;

@@ -34,6 +34,7 @@ void ExportPage::runAnalysis()
             summary.text = text;
             summary.repaint();
         }
+        clearAnalysisViews();
         layOutContent();
         return;
     }
@@ -142,6 +143,7 @@ void ExportPage::runFinished (BatchReport report, bool analysis)
         bar.repaint();
         appState.setLastReport (report);
     }
+    showAnalysis (report);
     refreshValidation();
     if (! analysis && onExportFinished)
         onExportFinished();
@@ -149,7 +151,10 @@ void ExportPage::runFinished (BatchReport report, bool analysis)
 
 void ExportPage::setBusy (bool busy)
 {
-    // The settings stay as they are while a run reads them.
+    // A run reads the files the audition would play, and the settings stay
+    // as they are while it reads them.
+    if (busy)
+        appState.preview.stop();
     content->setEnabled (! busy);
 }
 

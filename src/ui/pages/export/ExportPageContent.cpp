@@ -107,7 +107,9 @@ ExportPage::Content::Content (ExportSettingsControls& controls)
 
     addAndMakeVisible (reportHeader);
     analysisText.font = AppLookAndFeel::monoListFont();
-    analysisText.colour = detail::activePalette.textSecondary;
+    analysisText.colour = detail::activePalette.textPrimary;
+    // Spaced out so the padded label/value columns read as a table.
+    analysisText.lineSpacing = 1.5f;
     addAndMakeVisible (analysisText);
     issuesLabel.setJustificationType (juce::Justification::topLeft);
     issuesLabel.setFont (AppLookAndFeel::monoListFont());
