@@ -140,6 +140,11 @@ TEST_F (PresetPageStemList, TabInTheRenameEditorMovesToTheNextRowButNotPastTheEn
     auto& editor = child<juce::TextEditor> ("inlineRenameEditor");
     const auto last = (int) session().getPreset().schema.stems.size() - 1;
 
+    // The bare test display takes the window's focus away and back at odd
+    // moments, which would commit and close the editor; leaving the editor
+    // is tested on its own below.
+    editor.onFocusLost = nullptr;
+
     doubleClickStemRow (0);
     editor.selectAll();
     editor.insertTextAtCaret ("Shakers");
@@ -161,6 +166,21 @@ TEST_F (PresetPageStemList, TabInTheRenameEditorMovesToTheNextRowButNotPastTheEn
 
     doubleClickStemRow (last);
     EXPECT_FALSE (page().keyPressed (juce::KeyPress (juce::KeyPress::tabKey), &editor));
+}
+
+TEST_F (PresetPageStemList, LeavingTheRenameEditorCommitsTheName)
+{
+    loadExample();
+    auto& editor = child<juce::TextEditor> ("inlineRenameEditor");
+
+    doubleClickStemRow (1);
+    ASSERT_TRUE (editor.isVisible());
+    editor.selectAll();
+    editor.insertTextAtCaret ("Shakers");
+    stemList().grabKeyboardFocus();
+    pump (40);
+    EXPECT_FALSE (editor.isVisible());
+    EXPECT_EQ (session().getPreset().schema.stems[1].displayName, "Shakers");
 }
 
 TEST_F (PresetPageStemList, DraggingARowMovesItToTheInsertionLine)

@@ -25,7 +25,7 @@ constexpr ColumnSpec columnSpecs[] {
     { ReportPage::DeliveryTable::previewColumn, "Preview", 460, 90, false },
     { ReportPage::DeliveryTable::kindColumn, "Kind", 56, 44, true },
     { ReportPage::DeliveryTable::tracksColumn, "Tracks", 62, 50, true },
-    { ReportPage::DeliveryTable::peakColumn, "Peak", 84, 60, true },
+    { ReportPage::DeliveryTable::peakColumn, "Peak", 84, 76, true },   // "-15.2 dB" whole at 1360 px
     { ReportPage::DeliveryTable::formatColumn, "Format", 300, 90, true },
     { ReportPage::DeliveryTable::lengthColumn, "Length", 76, 60, true },
     { ReportPage::DeliveryTable::sizeColumn, "Size", 76, 56, true },
