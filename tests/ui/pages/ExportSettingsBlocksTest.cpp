@@ -681,3 +681,26 @@ TEST (ExportSettingsBlocks, ScreenshotOfTheBlocksStacked)
 
 } // namespace
 } // namespace brenlow::ui
+
+namespace brenlow::ui::test
+{
+TEST (ExportSettingsBlocks, ASliderBesideItsLabelStartsItsTrackAtTheControlColumn)
+{
+    ExportSettingsControls c;
+    auto& block = c.cleanup;
+    const std::pair<juce::Label*, juce::Slider*> rows[] { { &block.belowLabel, &block.belowSlider },
+                                                          { &block.holdLabel, &block.holdSlider },
+                                                          { &block.depthLabel, &block.depthSlider } };
+    for (const int width : { 420, 900 })
+    {
+        block.setBounds (0, 0, width, 600);
+        for (const auto& [label, slider] : rows)
+        {
+            const auto margin = slider->getLookAndFeel().getSliderLayout (*slider).sliderBounds.getX();
+            EXPECT_GT (margin, 0) << "the slider has a margin before its track";
+            // The control column begins 5 pixels after the label.
+            EXPECT_EQ (slider->getX() + margin, label->getRight() + 5) << width;
+        }
+    }
+}
+} // namespace brenlow::ui::test

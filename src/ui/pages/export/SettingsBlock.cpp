@@ -174,6 +174,15 @@ void SettingsBlock::resized()
             strip.setWidth (juce::jmin (strip.getWidth(), maximumWidth));
         if (row.control != nullptr)
             row.control->setBounds (strip);
+
+        // Beside its label, a horizontal slider's track (not its margin)
+        // starts at the control column.
+        if (row.label != nullptr && ! above)
+            if (auto* slider = dynamic_cast<juce::Slider*> (row.control); slider != nullptr && slider->isHorizontal())
+            {
+                const auto inset = juce::jmax (0, slider->getLookAndFeel().getSliderLayout (*slider).sliderBounds.getX());
+                slider->setBounds (strip.withLeft (strip.getX() - inset).withWidth (strip.getWidth() + inset));
+            }
     }
 }
 
