@@ -84,6 +84,12 @@ void Encode_Flac24_Tpdf (benchmark::State& state)
     encodeProgramme (state, brenlow::Codec::flac, brenlow::SampleFormat::pcm24, brenlow::DitherMode::tpdf);
 }
 
+// The default second format of a delivery: 16-bit FLAC, noise-shaped.
+void Encode_Flac16_TpdfShaped (benchmark::State& state)
+{
+    encodeProgramme (state, brenlow::Codec::flac, brenlow::SampleFormat::pcm16, brenlow::DitherMode::tpdfShaped);
+}
+
 void Encode_WavFloat (benchmark::State& state)
 {
     encodeProgramme (state, brenlow::Codec::wav, brenlow::SampleFormat::float32, brenlow::DitherMode::none);
@@ -93,4 +99,5 @@ void Encode_WavFloat (benchmark::State& state)
 BENCHMARK (Encode_Wav24_Tpdf)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);
 BENCHMARK (Encode_Wav24_TpdfShaped)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);
 BENCHMARK (Encode_Flac24_Tpdf)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);
+BENCHMARK (Encode_Flac16_TpdfShaped)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);
 BENCHMARK (Encode_WavFloat)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (3.0);

@@ -436,9 +436,10 @@ void BM_PlainReadSumWrite (benchmark::State& state)
         PeakMemory memory;
         const double start = juce::Time::getMillisecondCounterHiRes();
         const bool ok = plainReadSumWrite (tracksUsed, output);
-        seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        peakMegabytes = memory.stopAndGetMegabytes();
-        state.SetIterationTime (seconds);
+        const double taken = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        seconds = seconds > 0.0 ? juce::jmin (seconds, taken) : taken;
+        peakMegabytes = juce::jmax (peakMegabytes, memory.stopAndGetMegabytes());
+        state.SetIterationTime (taken);
 
         if (! ok)
         {
@@ -521,10 +522,11 @@ void BM_RenderCue (benchmark::State& state)
             renderer.setMemoryBudget (budget * 1024 * 1024);
 
         const auto report = renderer.run();
-        renderSeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        peakMegabytes = memory.stopAndGetMegabytes();
+        const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        renderSeconds = renderSeconds > 0.0 ? juce::jmin (renderSeconds, seconds) : seconds;
+        peakMegabytes = juce::jmax (peakMegabytes, memory.stopAndGetMegabytes());
         plan = renderer.memoryPlanUsed();
-        state.SetIterationTime (renderSeconds);
+        state.SetIterationTime (seconds);
 
         if (! report.succeeded || report.check.status != NullTest::Status::passed)
         {
@@ -563,12 +565,15 @@ void BM_RenderCue (benchmark::State& state)
                  (double) plan.plannedBytes / (1024.0 * 1024.0), budgetMegabytes, loadAverage());
 }
 
-// The references first: the render's lines give its ratios to them.
+// The references first: the render's lines give its ratios to them. The
+// loop and the render keep the fastest of three runs (and the most memory of
+// any): on a virtual machine the first run of a process can pay for memory
+// the host must hand over again, which says nothing about either.
 BENCHMARK (BM_SoxMix)->Arg (40)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
-BENCHMARK (BM_PlainReadSumWrite)->Arg (10)->Arg (20)->Arg (40)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_PlainReadSumWrite)->Arg (10)->Arg (20)->Arg (40)->Iterations (3)->UseManualTime()->Unit (benchmark::kSecond);
 BENCHMARK (BM_RenderCue)
     ->Args ({ 10, 0 })->Args ({ 20, 0 })->Args ({ 40, 0 })
     ->Args ({ 10, 1 })->Args ({ 20, 1 })->Args ({ 40, 1 })
-    ->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+    ->Iterations (3)->UseManualTime()->Unit (benchmark::kSecond);
 
 } // namespace

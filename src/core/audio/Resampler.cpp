@@ -55,53 +55,154 @@ juce::int64 lengthAtRatio (juce::int64 inputFrames, double ratio) noexcept
     return (juce::int64) std::ceil (exact - std::abs (exact) * 1.0e-12);
 }
 
-// Pairs of doubles in one register, with unaligned loads; the compiler maps
-// the arithmetic onto the target's vector instructions.
-using DoublePair = double __attribute__ ((vector_size (16)));
+// Lanes of doubles in one register, with unaligned loads; the compiler maps
+// the arithmetic onto the vector instructions of the function it is inlined
+// into. Every width does the same additions as eight interleaved partial sums
+// z0 ... z7 (sum j takes taps j, j + 8, j + 16, ...), so every width gives the
+// same result, bit for bit.
+using Lanes2 = double __attribute__ ((vector_size (16)));
+using Lanes4 = double __attribute__ ((vector_size (32)));
+using Lanes8 = double __attribute__ ((vector_size (64)));
 
-inline DoublePair loadPair (const double* p) noexcept
+// Through a reference rather than a return value, which would tie the
+// function to one calling convention for wide vectors.
+template <typename Vector>
+inline __attribute__ ((always_inline)) void load (Vector& v, const double* p) noexcept
 {
-    DoublePair v;
     std::memcpy (&v, p, sizeof (v));
-    return v;
 }
 
-// Two dot products of the same input stretch, one with each neighbouring
-// kernel row, blended by the fractional phase. Independent partial sums keep
-// the multiply-adds free of a serial dependency.
-inline double blendedDot (const double* row, const double* nextRow, const double* x, int count, double t) noexcept
+// The eight partial sums, added as ((z0 + z2) + (z4 + z6)) + ((z1 + z3) + (z5 + z7)).
+template <int width, typename Vector>
+inline __attribute__ ((always_inline)) double reduce (const Vector (&parts)[8 / width]) noexcept
 {
-    DoublePair a0 = {}, a1 = {}, a2 = {}, a3 = {}, b0 = {}, b1 = {}, b2 = {}, b3 = {};
+    double z[8];
+    std::memcpy (z, parts, sizeof (z));
+    return ((z[0] + z[2]) + (z[4] + z[6])) + ((z[1] + z[3]) + (z[5] + z[7]));
+}
+
+// For one or two channels at the same position: the dot products of the
+// input stretch with two neighbouring kernel rows, blended by the fractional
+// phase. The rows are loaded once for both channels; independent partial
+// sums keep the multiply-adds free of a serial dependency.
+template <int width, typename Vector, int channels>
+inline __attribute__ ((always_inline)) void blendedDots (const double* row, const double* nextRow,
+                                                         const double* const* x, int count, double t,
+                                                         double* result) noexcept
+{
+    constexpr int parts = 8 / width;
+    Vector a[channels][parts] = {}, b[channels][parts] = {};
     int k = 0;
 
     for (; k + 8 <= count; k += 8)
     {
-        const auto x0 = loadPair (x + k);
-        const auto x1 = loadPair (x + k + 2);
-        const auto x2 = loadPair (x + k + 4);
-        const auto x3 = loadPair (x + k + 6);
-        a0 += loadPair (row + k) * x0;
-        a1 += loadPair (row + k + 2) * x1;
-        a2 += loadPair (row + k + 4) * x2;
-        a3 += loadPair (row + k + 6) * x3;
-        b0 += loadPair (nextRow + k) * x0;
-        b1 += loadPair (nextRow + k + 2) * x1;
-        b2 += loadPair (nextRow + k + 4) * x2;
-        b3 += loadPair (nextRow + k + 6) * x3;
+        for (int p = 0; p < parts; ++p)
+        {
+            Vector r, n;
+            load (r, row + k + p * width);
+            load (n, nextRow + k + p * width);
+
+            for (int c = 0; c < channels; ++c)
+            {
+                Vector v;
+                load (v, x[c] + k + p * width);
+                a[c][p] += r * v;
+                b[c][p] += n * v;
+            }
+        }
     }
 
-    const auto a = (a0 + a1) + (a2 + a3);
-    const auto b = (b0 + b1) + (b2 + b3);
-    double first = a[0] + a[1];
-    double second = b[0] + b[1];
-
-    for (; k < count; ++k)
+    for (int c = 0; c < channels; ++c)
     {
-        first += row[k] * x[k];
-        second += nextRow[k] * x[k];
-    }
+        double first = reduce<width> (a[c]);
+        double second = reduce<width> (b[c]);
 
-    return first + (second - first) * t;
+        for (int j = k; j < count; ++j)
+        {
+            first += row[j] * x[c][j];
+            second += nextRow[j] * x[c][j];
+        }
+
+        result[c] = first + (second - first) * t;
+    }
+}
+
+// Where output sample i reads the kernel table; shared by every path so that
+// each computes the same positions.
+struct KernelStep
+{
+    const double* table;
+    int taps;
+    int lastPhase;
+    double phaseCount;
+    double step;
+    juce::int64 offset;  // input index of a row's first tap, relative to the base sample
+};
+
+// Output samples begin ... end - 1 of one or two channels whose kernels lie
+// wholly inside the input.
+template <int width, typename Vector, int channels>
+inline __attribute__ ((always_inline)) void fullStretch (const KernelStep& kernel, const double* const* input,
+                                                         double* const* output, juce::int64 begin,
+                                                         juce::int64 end) noexcept
+{
+    for (juce::int64 i = begin; i < end; ++i)
+    {
+        const double position = (double) i * kernel.step;
+        const auto base = (juce::int64) position;
+        const double scaled = kernel.phaseCount * (position - (double) base);
+        const int r = std::min ((int) scaled, kernel.lastPhase);
+        const double* row = kernel.table + (size_t) r * (size_t) kernel.taps;
+
+        const double* x[channels];
+        for (int c = 0; c < channels; ++c)
+            x[c] = input[c] + (base + kernel.offset);
+
+        double result[channels];
+        blendedDots<width, Vector, channels> (row, row + kernel.taps, x, kernel.taps, scaled - (double) r, result);
+
+        for (int c = 0; c < channels; ++c)
+            output[c][i] = result[c];
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same loops with wider registers, chosen at run time. No fused
+// multiply-add is enabled (nor may the compiler contract to one: see the
+// build file), so they round exactly as the portable loop does.
+template <int channels>
+__attribute__ ((target ("avx"))) void fullStretchAvx (const KernelStep& kernel, const double* const* input,
+                                                      double* const* output, juce::int64 begin, juce::int64 end) noexcept
+{
+    fullStretch<4, Lanes4, channels> (kernel, input, output, begin, end);
+}
+
+template <int channels>
+__attribute__ ((target ("avx512f"))) void fullStretchAvx512 (const KernelStep& kernel, const double* const* input,
+                                                             double* const* output, juce::int64 begin,
+                                                             juce::int64 end) noexcept
+{
+    fullStretch<8, Lanes8, channels> (kernel, input, output, begin, end);
+}
+#endif
+
+template <int channels>
+void fullStretchBest (const KernelStep& kernel, const double* const* input, double* const* output,
+                      juce::int64 begin, juce::int64 end) noexcept
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const int widest = __builtin_cpu_supports ("avx512f") ? 8 : __builtin_cpu_supports ("avx") ? 4 : 2;
+
+    if (widest == 8)
+        return fullStretchAvx512<channels> (kernel, input, output, begin, end);
+
+    if (widest == 4)
+        return fullStretchAvx<channels> (kernel, input, output, begin, end);
+#endif
+
+    // Two-lane registers are too few to hold both channels' sums: one at a time.
+    for (int c = 0; c < channels; ++c)
+        fullStretch<2, Lanes2, 1> (kernel, input + c, output + c, begin, end);
 }
 } // namespace
 
@@ -194,7 +295,10 @@ double SincResampler::interpolateAt (const double* input, juce::int64 inputFrame
         return 0.0;
 
     const double* row = table.data() + (size_t) r * (size_t) taps;
-    return blendedDot (row + first, row + taps + first, input + (b + 1 - halfTaps + first), end - first, t);
+    const double* x[1] = { input + (b + 1 - halfTaps + first) };
+    double result[1];
+    blendedDots<2, Lanes2, 1> (row + first, row + taps + first, x, end - first, t, result);
+    return result[0];
 }
 
 void SincResampler::processChannel (const double* input, juce::int64 inputFrames,
@@ -206,15 +310,58 @@ void SincResampler::processChannel (const double* input, juce::int64 inputFrames
 void SincResampler::processRange (const double* input, juce::int64 inputFrames, double* output,
                                   juce::int64 outputFrames, juce::int64 begin, juce::int64 end) const noexcept
 {
+    if (output == nullptr)
+        return;
+
+    const double* inputs[1] = { input };
+    double* outputs[1] = { output };
+    processRanges (inputs, outputs, 1, inputFrames, outputFrames, begin, end);
+}
+
+void SincResampler::processRangeOfPair (const double* firstInput, const double* secondInput, juce::int64 inputFrames,
+                                        double* firstOutput, double* secondOutput, juce::int64 outputFrames,
+                                        juce::int64 begin, juce::int64 end) const noexcept
+{
+    if (firstOutput == nullptr || secondOutput == nullptr)
+    {
+        processRange (firstInput, inputFrames, firstOutput, outputFrames, begin, end);
+        processRange (secondInput, inputFrames, secondOutput, outputFrames, begin, end);
+        return;
+    }
+
+    const double* inputs[2] = { firstInput, secondInput };
+    double* outputs[2] = { firstOutput, secondOutput };
+    processRanges (inputs, outputs, 2, inputFrames, outputFrames, begin, end);
+}
+
+void SincResampler::processRanges (const double* const* inputs, double* const* outputs, int channels,
+                                   juce::int64 inputFrames, juce::int64 outputFrames, juce::int64 begin,
+                                   juce::int64 end) const noexcept
+{
     begin = std::max<juce::int64> (0, begin);
     end = std::min (end, outputFrames);
 
-    if (output == nullptr || outputFrames <= 0 || begin >= end)
+    if (outputFrames <= 0 || begin >= end)
         return;
 
-    if (input == nullptr || inputFrames < 1)
+    // A channel without input is silent; the other of a pair goes on alone.
+    bool anyInput = false;
+
+    for (int c = 0; c < channels; ++c)
     {
-        std::fill (output + begin, output + end, 0.0);
+        if (inputs[c] == nullptr || inputFrames < 1)
+            std::fill (outputs[c] + begin, outputs[c] + end, 0.0);
+        else
+            anyInput = true;
+    }
+
+    if (! anyInput)
+        return;
+
+    if (channels == 2 && (inputs[0] == nullptr || inputs[1] == nullptr))
+    {
+        const int live = inputs[0] != nullptr ? 0 : 1;
+        processRanges (inputs + live, outputs + live, 1, inputFrames, outputFrames, begin, end);
         return;
     }
 
@@ -243,27 +390,21 @@ void SincResampler::processRange (const double* input, juce::int64 inputFrames, 
     const auto fullStart = std::clamp (firstIndexFrom ((juce::int64) halfTaps - 1), begin, end);
     const auto fullEnd = std::clamp (std::max (fullStart, firstIndexFrom (inputFrames - halfTaps)), fullStart, end);
 
-    for (juce::int64 i = begin; i < fullStart; ++i)
-        output[i] = interpolateAt (input, inputFrames, (double) i * step);
-
-    const double* coefficients = table.data();
-    const int rowLength = taps;
-    const int lastPhase = phases - 1;
-    const double phaseCount = (double) phases;
-    const juce::int64 offset = 1 - halfTaps;
-
-    for (juce::int64 i = fullStart; i < fullEnd; ++i)
+    for (int c = 0; c < channels; ++c)
     {
-        const double position = (double) i * step;
-        const auto b = (juce::int64) position;
-        const double scaled = phaseCount * (position - (double) b);
-        const int r = std::min ((int) scaled, lastPhase);
-        const double* row = coefficients + (size_t) r * (size_t) rowLength;
-        output[i] = blendedDot (row, row + rowLength, input + (b + offset), rowLength, scaled - (double) r);
+        for (juce::int64 i = begin; i < fullStart; ++i)
+            outputs[c][i] = interpolateAt (inputs[c], inputFrames, (double) i * step);
+
+        for (juce::int64 i = fullEnd; i < end; ++i)
+            outputs[c][i] = interpolateAt (inputs[c], inputFrames, (double) i * step);
     }
 
-    for (juce::int64 i = fullEnd; i < end; ++i)
-        output[i] = interpolateAt (input, inputFrames, (double) i * step);
+    const KernelStep kernel { table.data(), taps, phases - 1, (double) phases, step, 1 - (juce::int64) halfTaps };
+
+    if (channels == 2)
+        fullStretchBest<2> (kernel, inputs, outputs, fullStart, fullEnd);
+    else
+        fullStretchBest<1> (kernel, inputs, outputs, fullStart, fullEnd);
 }
 
 juce::AudioBuffer<double> SincResampler::resample (const juce::AudioBuffer<double>& input,
@@ -317,15 +458,24 @@ bool SincResampler::resampleInto (const juce::AudioBuffer<double>& input, double
         // Stretches of output between the stop tests: a few milliseconds each.
         constexpr juce::int64 stretch = 1 << 16;
 
-        for (int channel = 0; channel < input.getNumChannels(); ++channel)
+        // Channels go in pairs, which share each kernel row they read.
+        for (int channel = 0; channel < input.getNumChannels(); channel += 2)
         {
+            const bool pair = channel + 1 < input.getNumChannels();
+
             for (juce::int64 begin = 0; begin < outputFrames; begin += stretch)
             {
                 if (shouldStop && shouldStop())
                     return false;
 
-                resampler.processRange (input.getReadPointer (channel), inputFrames, output.getWritePointer (channel),
-                                        outputFrames, begin, begin + stretch);
+                if (pair)
+                    resampler.processRangeOfPair (input.getReadPointer (channel), input.getReadPointer (channel + 1),
+                                                  inputFrames, output.getWritePointer (channel),
+                                                  output.getWritePointer (channel + 1), outputFrames, begin,
+                                                  begin + stretch);
+                else
+                    resampler.processRange (input.getReadPointer (channel), inputFrames,
+                                            output.getWritePointer (channel), outputFrames, begin, begin + stretch);
             }
         }
 

@@ -41,6 +41,12 @@ public:
     void processRange (const double* input, juce::int64 inputFrames, double* output, juce::int64 outputFrames,
                        juce::int64 begin, juce::int64 end) const noexcept;
 
+    // processRange for two channels of the same length, with the same
+    // results; faster, as both read each kernel row once.
+    void processRangeOfPair (const double* firstInput, const double* secondInput, juce::int64 inputFrames,
+                             double* firstOutput, double* secondOutput, juce::int64 outputFrames,
+                             juce::int64 begin, juce::int64 end) const noexcept;
+
     // Converts every channel with 32 taps a side and 1024 phases. Gives an
     // empty buffer for rates at or below 0, an input without channels, an
     // output longer than one buffer can hold, or a failed allocation; a copy
@@ -74,6 +80,8 @@ private:
     std::vector<double> table;
 
     void buildTable();
+    void processRanges (const double* const* inputs, double* const* outputs, int channels, juce::int64 inputFrames,
+                        juce::int64 outputFrames, juce::int64 begin, juce::int64 end) const noexcept;
 };
 
 } // namespace brenlow

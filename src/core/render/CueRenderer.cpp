@@ -166,41 +166,54 @@ RenderReport CueRenderer::run()
         keptStems.clear();
         alternativeMixes.clear();
 
+        // The check reads back the files at the project rate while those at
+        // another rate are still being converted and encoded. What it reads
+        // are the complete files that are then committed unchanged.
+        NullTest::Result check;
+        std::vector<WrittenFile> encodedFiles;
+        std::vector<WrittenFileOrigin> encodedOrigins;
+        std::vector<juce::File> targets;
+
+        if (writer->awaitFilesAtProjectRate (encodedFiles, encodedOrigins, targets) && ! checkPoint())
+        {
+            progress (0.93, "Verifying that the stems reconstruct the mix...", RenderJob::Phase::verifying);
+
+            NullTest::FileBuffers checkBuffers;
+            checkBuffers.mix = buffers->takeSpare();
+            checkBuffers.sum = buffers->takeSpare();
+            checkBuffers.stem = buffers->takeSpare();
+
+            RenderReport encoded;
+            encoded.writtenFiles = std::move (encodedFiles);
+            check = reconstructionCheck::run (request, encoded, encodedOrigins, [this] { return checkPoint(); },
+                                              checkBuffers);
+
+            // A message names the files as they are delivered.
+            for (size_t i = 0; i < targets.size(); ++i)
+                if (encoded.writtenFiles[i].file != targets[i])
+                    check.message = check.message.replace (encoded.writtenFiles[i].file.getFileName(),
+                                                           targets[i].getFileName());
+        }
+
         if (! writer->finish())
             return finish();
 
-        // The check reads the files back into buffers the render no longer
-        // needs; the other spare ones go.
-        NullTest::FileBuffers checkBuffers;
-        checkBuffers.mix = buffers->takeSpare();
-        checkBuffers.sum = buffers->takeSpare();
-        checkBuffers.stem = buffers->takeSpare();
         buffers->releaseSpares();
 
         if (checkPoint())
         {
+            report.check = {};
             report.check.status = NullTest::Status::skipped;
             report.check.message = "The render was cancelled.";
         }
         else
         {
-            progress (0.93, "Verifying that the stems reconstruct the mix...", RenderJob::Phase::verifying);
-            report.check = reconstructionCheck::run (request, report, writer->origins(), [this] { return checkPoint(); },
-                                                     checkBuffers);
+            report.check = check;
 
-            if (report.cancelled)
-            {
-                report.check = {};
-                report.check.status = NullTest::Status::skipped;
-                report.check.message = "The render was cancelled.";
-            }
-            else
-            {
-                if (report.check.status == NullTest::Status::failed)
-                    addError ("Reconstruction check failed: " + report.check.message);
+            if (report.check.status == NullTest::Status::failed)
+                addError ("Reconstruction check failed: " + report.check.message);
 
-                progress (0.99, "Verification finished.", RenderJob::Phase::verifying);
-            }
+            progress (0.99, "Verification finished.", RenderJob::Phase::verifying);
         }
 
         report.succeeded = ! report.cancelled && ! (stopQuery && stopQuery()) && report.errors.isEmpty();

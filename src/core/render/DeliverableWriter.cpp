@@ -469,6 +469,43 @@ bool DeliverableWriter::commitFinished (bool wait, size_t keep)
     return true;
 }
 
+bool DeliverableWriter::awaitFilesAtProjectRate (std::vector<WrittenFile>& files,
+                                                 std::vector<WrittenFileOrigin>& fileOrigins,
+                                                 std::vector<juce::File>& targets)
+{
+    files = report.writtenFiles;
+    fileOrigins = this->fileOrigins;
+    targets.clear();
+
+    for (const auto& written : files)
+        targets.push_back (written.file);
+
+    if (ended)
+        return false;
+
+    // The queue is only changed on this thread, so it stays as it is while
+    // this waits.
+    for (const auto& queued : queue)
+    {
+        const bool checkable = queued->record.lossless && ! ratesDiffer (queued->record.sampleRate, request.sampleRate);
+
+        while (checkable && ! queued->waitBriefly())
+            if (checkPoint())
+                return false;
+
+        if (checkable && ! queued->ok)
+            return false;
+
+        auto record = queued->record;
+        record.file = queued->output->file();
+        files.push_back (std::move (record));
+        fileOrigins.push_back (queued->origin);
+        targets.push_back (queued->record.file);
+    }
+
+    return true;
+}
+
 bool DeliverableWriter::finish()
 {
     if (ended)

@@ -10,7 +10,7 @@ constexpr double gigabyte = 1024.0 * 1024.0 * 1024.0;
 // summing a track, and dithering, converting and encoding a file, each
 // stream through a whole buffer.
 constexpr int maxDecodeWorkers = 4;
-constexpr int maxEncoderThreads = 6;
+constexpr int maxEncoderThreads = 16;
 
 juce::String gigabytes (juce::int64 bytes)
 {
@@ -65,7 +65,8 @@ bool plan (const juce::String& cueName, const Cue& cue, juce::int64 budget, int 
     // track read further ahead is one more fresh buffer the system must
     // clear, which costs more than the decoding it overlaps.
     const int wantedWorkers = juce::jlimit (1, maxDecodeWorkers, spareCpus / 2);
-    const int wantedEncoders = juce::jlimit (1, maxEncoderThreads, spareCpus);
+    // Files encode on every core: the render thread only waits for them.
+    const int wantedEncoders = juce::jlimit (1, maxEncoderThreads, cpus);
 
     const auto base = result.holdStems ? result.heldBytes : result.minimumBytes;
     const auto perBuffer = juce::jmax ((juce::int64) 1, buffer);

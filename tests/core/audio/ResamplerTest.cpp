@@ -130,25 +130,44 @@ TEST (SincResampler, ConstantSignalStaysConstantAwayFromTheEnds)
     }
 }
 
-TEST (SincResampler, FastInteriorPathMatchesTheCheckedInterpolation)
+TEST (SincResampler, FastInteriorPathMatchesTheCheckedInterpolationExactly)
 {
-    // The interior loop skips bounds checks; it must give exactly what the
-    // checked interpolation gives at every output position, ends included.
-    for (const auto& rates : { std::pair { 44100.0, 48000.0 }, std::pair { 48000.0, 44100.0 },
-                               std::pair { 96000.0, 44100.0 }, std::pair { 8000.0, 192000.0 } })
+    // The interior loop skips bounds checks and uses the widest vector unit
+    // the processor has; it must give exactly what the checked interpolation
+    // gives at every output position, ends included, and so must the loop
+    // that converts two channels at once. Kernels of 5 and 13 taps a side
+    // leave a remainder after the blocks of eight taps.
+    for (const int halfTaps : { 32, 5, 13 })
     {
-        for (const int frames : { 1, 5, 63, 64, 65, 1000 })
+        for (const auto& rates : { std::pair { 44100.0, 48000.0 }, std::pair { 48000.0, 44100.0 },
+                                   std::pair { 96000.0, 44100.0 }, std::pair { 8000.0, 192000.0 } })
         {
-            const auto input = randomSignal (frames, frames);
-            const SincResampler resampler (rates.first, rates.second, 32, 1024);
-            const auto outputFrames = resampler.outputLengthFor (frames);
-            std::vector<double> output ((size_t) outputFrames, -7.0);
-            resampler.processChannel (input.data(), frames, output.data(), outputFrames);
+            for (const int frames : { 1, 5, 63, 64, 65, 1000 })
+            {
+                const auto input = randomSignal (frames, frames);
+                const auto second = randomSignal (frames, frames + 1);
+                const SincResampler resampler (rates.first, rates.second, halfTaps, 1024);
+                const auto outputFrames = resampler.outputLengthFor (frames);
+                std::vector<double> output ((size_t) outputFrames, -7.0);
+                resampler.processChannel (input.data(), frames, output.data(), outputFrames);
 
-            const double step = 1.0 / resampler.getRatio();
-            for (juce::int64 i = 0; i < outputFrames; ++i)
-                ASSERT_NEAR (output[(size_t) i], resampler.interpolateAt (input.data(), frames, (double) i * step), 1.0e-14)
-                    << rates.first << " -> " << rates.second << ", " << frames << " frames, output " << i;
+                std::vector<double> pairFirst ((size_t) outputFrames, -7.0), pairSecond ((size_t) outputFrames, -7.0);
+                std::vector<double> secondAlone ((size_t) outputFrames, -7.0);
+                resampler.processRangeOfPair (input.data(), second.data(), frames, pairFirst.data(), pairSecond.data(),
+                                              outputFrames, 0, outputFrames);
+                resampler.processChannel (second.data(), frames, secondAlone.data(), outputFrames);
+
+                const double step = 1.0 / resampler.getRatio();
+                for (juce::int64 i = 0; i < outputFrames; ++i)
+                {
+                    const auto at = (size_t) i;
+                    ASSERT_EQ (output[at], resampler.interpolateAt (input.data(), frames, (double) i * step))
+                        << halfTaps << " taps, " << rates.first << " -> " << rates.second << ", " << frames
+                        << " frames, output " << i;
+                    ASSERT_EQ (pairFirst[at], output[at]) << halfTaps << " taps, output " << i;
+                    ASSERT_EQ (pairSecond[at], secondAlone[at]) << halfTaps << " taps, output " << i;
+                }
+            }
         }
     }
 }

@@ -126,8 +126,8 @@ TEST (RenderMemoryPlan, HoldsTheStemsOnlyWhenTheyFitAndTheLayoutStaysWithinTheBu
     ASSERT_TRUE (renderMemory::plan ("Cue", cue, 16 * gib, 8, plan, error)) << error;
     EXPECT_TRUE (plan.holdStems);
     EXPECT_EQ (plan.heldBytes, plan.bufferBytes * (1 + 8 + 1 + 2 + 1));
-    // Files encode on the spare cores.
-    EXPECT_EQ (plan.encoderThreads, 6);
+    // Files encode on every core: the render thread only waits for them.
+    EXPECT_EQ (plan.encoderThreads, 8);
 
     const auto held = plan.heldBytes;
     const auto minimum = plan.minimumBytes;
