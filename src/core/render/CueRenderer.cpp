@@ -302,7 +302,8 @@ bool CueRenderer::planMemory()
         return false;
     }
 
-    buffers = std::make_unique<BufferPool> (memoryPlan.trackWindow + memoryPlan.queuedFiles + 1);
+    // Spares: the tracks read ahead, the files being encoded and the check's.
+    buffers = std::make_unique<BufferPool> (memoryPlan.trackWindow + memoryPlan.encoderThreads + 3);
     return true;
 }
 

@@ -83,9 +83,7 @@ bool plan (const juce::String& cueName, const Cue& cue, juce::int64 budget, int 
         return taken;
     };
 
-    // Each track read ahead holds its buffer. A queued file holds its copy at
-    // another rate and, when stems are built twice, its stem; a held stem is
-    // held anyway.
+    // Each track read ahead holds its buffer.
     auto spare = spareBuffers;
     const int extraTracks = takeUpTo (spare, wantedWorkers, trackBuffers);
     result.trackWindow = 1 + extraTracks;
@@ -96,12 +94,18 @@ bool plan (const juce::String& cueName, const Cue& cue, juce::int64 budget, int 
     if (result.holdStems)
         spare = spareBuffers;
 
+    // Building twice, a queued file holds its stem (and its copy at another
+    // rate, made while it is encoded). Holding, the stems are in memory
+    // anyway and a copy lives only while its file is encoded: the encoders,
+    // not the queue, bound the memory, and every file may be queued at once
+    // so that no encoder waits for the file ahead of it to be committed.
     const juce::int64 fileBuffers = copyBuffers + (result.holdStems ? 0 : 1);
-    result.queuedFiles = 1 + takeUpTo (spare, wantedEncoders, fileBuffers);
-    result.encoderThreads = juce::jmin (wantedEncoders, result.queuedFiles);
+    const int fileSlots = 1 + takeUpTo (spare, wantedEncoders, fileBuffers);
+    result.encoderThreads = juce::jmin (wantedEncoders, fileSlots);
+    result.queuedFiles = result.holdStems ? unlimitedQueue : fileSlots;
 
     const auto windowBytes = buffer * trackBuffers * extraTracks;
-    const auto queueBytes = buffer * fileBuffers * (result.queuedFiles - 1);
+    const auto queueBytes = buffer * fileBuffers * (fileSlots - 1);
     result.plannedBytes = base + (result.holdStems ? juce::jmax (windowBytes, queueBytes) : windowBytes + queueBytes);
     return true;
 }

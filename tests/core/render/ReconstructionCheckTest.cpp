@@ -142,6 +142,13 @@ TEST (RenderMemoryPlan, HoldsTheStemsOnlyWhenTheyFitAndTheLayoutStaysWithinTheBu
         EXPECT_GE (plan.decodeWorkers, 1);
         EXPECT_GE (plan.encoderThreads, 1);
         EXPECT_LE (plan.encoderThreads, plan.queuedFiles);
+
+        // Held stems cost nothing more in the queue; built twice, each
+        // queued file holds its stem.
+        if (plan.holdStems)
+            EXPECT_EQ (plan.queuedFiles, renderMemory::unlimitedQueue) << budget;
+        else
+            EXPECT_LE (plan.queuedFiles, plan.encoderThreads + 1) << budget;
     }
 
     // One core: one worker of each kind, however much memory there is.
