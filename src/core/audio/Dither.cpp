@@ -43,6 +43,14 @@ double roundToGrid (double value, double lsb, double stepsPerUnit) noexcept
 {
     return roundHalfAwayFromZero (value * stepsPerUnit) * lsb;
 }
+
+// roundToGrid for the noise-shaping feedback loop, whose every sample waits
+// for the one before: see Dither::Loops.
+inline __attribute__ ((always_inline)) double roundToGridByTruncation (double value, double lsb,
+                                                                       double stepsPerUnit) noexcept
+{
+    return roundHalfAwayFromZeroByTruncation (value * stepsPerUnit) * lsb;
+}
 } // namespace
 
 Dither::Dither (DitherMode ditherMode, int bits, juce::int64 seed)
@@ -130,7 +138,8 @@ void Dither::closeLane (const Lane& lane) noexcept
     gain[lane.channel] = lane.g;
 }
 
-inline void Dither::step (Lane& lane, int j, bool shaped, bool watchSilence) const noexcept
+template <bool truncatingRound>
+inline __attribute__ ((always_inline)) void Dither::step (Lane& lane, int j, bool shaped, bool watchSilence) const noexcept
 {
     double* samples = lane.samples;
     const double x = samples[j];
@@ -182,11 +191,51 @@ inline void Dither::step (Lane& lane, int j, bool shaped, bool watchSilence) con
         return;
 
     const double target = x - 1.5 * lane.e1 + 0.5 * lane.e2;
-    const double quantised = roundToGrid (target + noise, lsb, stepsPerUnit);
+    const double quantised = truncatingRound ? roundToGridByTruncation (target + noise, lsb, stepsPerUnit)
+                                             : roundToGrid (target + noise, lsb, stepsPerUnit);
     lane.e2 = lane.e1;
     lane.e1 = quantised - target;
     samples[j] = quantised;
 }
+
+// Two independent feedback chains side by side keep the processor busy
+// while each waits for its own previous result. Where the processor truncates
+// in one instruction, the shaped loop rounds that way: same results, a
+// shorter wait per sample.
+struct Dither::Loops
+{
+    template <bool truncatingRound>
+    static inline __attribute__ ((always_inline)) void run (const Dither& dither, Lane& a, Lane& b, int count,
+                                                            bool shaped, bool watchSilence) noexcept
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            dither.step<truncatingRound> (a, j, shaped, watchSilence);
+            dither.step<truncatingRound> (b, j, shaped, watchSilence);
+        }
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    __attribute__ ((target ("sse4.1"))) static void runWithRoundInstruction (const Dither& dither, Lane& a, Lane& b,
+                                                                             int count, bool shaped,
+                                                                             bool watchSilence) noexcept
+    {
+        run<true> (dither, a, b, count, shaped, watchSilence);
+    }
+#endif
+
+    static void pair (const Dither& dither, Lane& a, Lane& b, int count, bool shaped, bool watchSilence) noexcept
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        static const bool roundInstruction = __builtin_cpu_supports ("sse4.1");
+
+        if (shaped && roundInstruction)
+            return runWithRoundInstruction (dither, a, b, count, shaped, watchSilence);
+#endif
+
+        run<false> (dither, a, b, count, shaped, watchSilence);
+    }
+};
 
 void Dither::processChannel (double* samples, int count, int channel) noexcept
 {
@@ -198,7 +247,7 @@ void Dither::processChannel (double* samples, int count, int channel) noexcept
     auto lane = openLane (samples, channel);
 
     for (int j = 0; j < count; ++j)
-        step (lane, j, shaped, watchSilence);
+        step<false> (lane, j, shaped, watchSilence);
 
     closeLane (lane);
 }
@@ -221,14 +270,7 @@ void Dither::processChannelPair (double* first, double* second, int count, int f
     auto a = openLane (first, firstChannel);
     auto b = openLane (second, secondChannel);
 
-    // Two independent feedback chains side by side keep the processor busy
-    // while each waits for its own previous result.
-    for (int j = 0; j < count; ++j)
-    {
-        step (a, j, shaped, watchSilence);
-        step (b, j, shaped, watchSilence);
-    }
-
+    Loops::pair (*this, a, b, count, shaped, watchSilence);
     closeLane (a);
     closeLane (b);
 }

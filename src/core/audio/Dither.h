@@ -26,6 +26,17 @@ inline double roundHalfAwayFromZero (double value) noexcept
     return whole == 0 ? std::copysign (0.0, value) : static_cast<double> (whole);
 }
 
+// The same rounding by one addition and a truncation: the largest double
+// below one half, added with the value's sign, carries exactly the values
+// whose fraction is at least a half over the next whole number. Equal to
+// roundHalfAwayFromZero for every double, zeros keeping their sign, and fast
+// where the processor truncates in one instruction (the dither's
+// noise-shaping loop is built for that where it can be).
+inline __attribute__ ((always_inline)) double roundHalfAwayFromZeroByTruncation (double value) noexcept
+{
+    return __builtin_trunc (value + std::copysign (0.49999999999999994, value));
+}
+
 // Adds triangular noise (optionally noise-shaped) to samples on their way to a
 // 16- or 24-bit file. One object serves one file: its error feedback, silence
 // counters and noise gains carry over from block to block. The non-continuous
@@ -65,9 +76,11 @@ public:
 private:
     static int clampChannel (int channel) noexcept;
     struct Lane;
+    struct Loops;
 
     Lane openLane (double* samples, int channel) noexcept;
     void closeLane (const Lane& lane) noexcept;
+    template <bool truncatingRound>
     void step (Lane& lane, int j, bool shaped, bool watchSilence) const noexcept;
     void fadeOutRunBefore (double* samples, int position) const noexcept;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -263,17 +265,72 @@ TEST (Dither, FastRoundingMatchesTheLibraryRound)
                               -std::numeric_limits<double>::infinity() };
     for (double value : tricky)
     {
-        const double fast = roundHalfAwayFromZero (value);
-        EXPECT_EQ (fast, std::round (value)) << value;
-        EXPECT_EQ (std::signbit (fast), std::signbit (std::round (value))) << value;
+        for (const double fast : { roundHalfAwayFromZero (value), roundHalfAwayFromZeroByTruncation (value) })
+        {
+            EXPECT_EQ (fast, std::round (value)) << value;
+            EXPECT_EQ (std::signbit (fast), std::signbit (std::round (value))) << value;
+        }
     }
 
+    // Every double from just below each of the first few halves to just above.
+    for (double half = 0.5; half < 70.0; half += 1.0)
+        for (double value = std::nextafter (half, 0.0), steps = 0; steps < 3; value = std::nextafter (value, 100.0), ++steps)
+        {
+            ASSERT_EQ (roundHalfAwayFromZeroByTruncation (value), std::round (value)) << value;
+            ASSERT_EQ (roundHalfAwayFromZeroByTruncation (-value), std::round (-value)) << -value;
+        }
+
     EXPECT_TRUE (std::isnan (roundHalfAwayFromZero (std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_TRUE (std::isnan (roundHalfAwayFromZeroByTruncation (std::numeric_limits<double>::quiet_NaN())));
 
     juce::Random random (5);
     for (int i = 0; i < 100000; ++i)
     {
         const double value = (random.nextDouble() - 0.5) * std::ldexp (1.0, random.nextInt (60));
         ASSERT_EQ (roundHalfAwayFromZero (value), std::round (value)) << value;
+        ASSERT_EQ (roundHalfAwayFromZeroByTruncation (value), std::round (value)) << value;
     }
+}
+
+TEST (Dither, ChannelPairsGiveExactlyWhatSingleChannelsGive)
+{
+    // The pair loop rounds the shaped feedback by truncation where the
+    // processor can; every bit must match the one-channel loop, signed zeros
+    // included. The signals hold values on and just off the half-LSB points
+    // the rounding decides between, both zeros, subnormals, values beyond
+    // full scale and, for the shaped modes, non-finite samples.
+    std::vector<double> left = ramp (6000, 0.9), right = ramp (6000, 0.4);
+    const double specials[] = { 0.0, -0.0, 0.5 * lsb16, -0.5 * lsb16, 1.5 * lsb16, -2.5 * lsb16,
+                                std::nextafter (0.5 * lsb16, 0.0), std::nextafter (-0.5 * lsb16, 0.0),
+                                0.5 * lsb24, -1.5 * lsb24, 4.9e-324, -4.9e-324, 3.0, -1.0e300,
+                                std::numeric_limits<double>::infinity(), std::nan ("") };
+    for (size_t i = 0; i < std::size (specials); ++i)
+        for (size_t k = 0; k < 40; ++k)
+        {
+            left[100 + 40 * i + k] = specials[i];
+            right[2000 + 40 * i + k] = specials[(i + 3) % std::size (specials)];
+        }
+    // A long silence switches the noise off and back on in the silencing modes.
+    std::fill (left.begin() + 3000, left.begin() + 4500, 0.0);
+
+    for (const auto mode : { DitherMode::tpdf, DitherMode::tpdfShaped, DitherMode::tpdfContinuous,
+                             DitherMode::tpdfShapedContinuous })
+        for (const int bits : { 16, 24 })
+        {
+            Dither paired (mode, bits, 99), single (mode, bits, 99);
+            auto pairLeft = left, pairRight = right, singleLeft = left, singleRight = right;
+
+            // In two calls, so that the state carried between blocks is compared too.
+            for (const auto& [start, count] : { std::pair { 0, 2500 }, std::pair { 2500, 3500 } })
+            {
+                paired.processChannelPair (pairLeft.data() + start, pairRight.data() + start, count, 0, 1);
+                single.processChannel (singleLeft.data() + start, count, 0);
+                single.processChannel (singleRight.data() + start, count, 1);
+            }
+
+            EXPECT_EQ (std::memcmp (pairLeft.data(), singleLeft.data(), left.size() * sizeof (double)), 0)
+                << toString (mode) << ", " << bits << " bits";
+            EXPECT_EQ (std::memcmp (pairRight.data(), singleRight.data(), right.size() * sizeof (double)), 0)
+                << toString (mode) << ", " << bits << " bits";
+        }
 }
