@@ -45,8 +45,13 @@ bool plan (const juce::String& cueName, const Cue& cue, juce::int64 budget, int 
     result.minimumBytes = buffer * (3 + copyBuffers + mixBuffers + trackBuffers);
 
     // Holding: the mix and every stem (the alternative mixes add the held
-    // stems, or their sums), a track, and one copy at another rate.
-    result.heldBytes = buffer * (1 + cue.stemsWithTracks + mixBuffers + trackBuffers + copyBuffers);
+    // stems, or their sums), a track, and one copy at another rate. The check
+    // reads the files back in three buffers once every file at the project
+    // rate is written; then stems may still wait for their copy at another
+    // rate, and the check's buffers take the track's place.
+    const juce::int64 checkBuffers = cue.resamples ? 3 : 0;
+    result.heldBytes = buffer * (1 + cue.stemsWithTracks + mixBuffers + juce::jmax (trackBuffers, checkBuffers)
+                                 + copyBuffers);
 
     if (budget > 0 && result.minimumBytes > budget)
     {

@@ -125,7 +125,7 @@ TEST (RenderMemoryPlan, HoldsTheStemsOnlyWhenTheyFitAndTheLayoutStaysWithinTheBu
 
     ASSERT_TRUE (renderMemory::plan ("Cue", cue, 16 * gib, 8, plan, error)) << error;
     EXPECT_TRUE (plan.holdStems);
-    EXPECT_EQ (plan.heldBytes, plan.bufferBytes * (1 + 8 + 1 + 2 + 1));
+    EXPECT_EQ (plan.heldBytes, plan.bufferBytes * (1 + 8 + 1 + 3 + 1));
     // Files encode on every core: the render thread only waits for them.
     EXPECT_EQ (plan.encoderThreads, 8);
 
