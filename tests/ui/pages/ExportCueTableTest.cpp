@@ -123,7 +123,8 @@ TEST (ExportCueTable, RenamingACueNamesItsFilesAndItsCleanedRowsAndRefusesBadNam
     EXPECT_FALSE (editor.isVisible());
     EXPECT_EQ (t.table.getEntries()[(size_t) opening].name, "Main Title");
     EXPECT_EQ (t.fixture.session.findGroup (openingId)->name, "Main Title");
-    const auto* planned = t.plannedFor (t.fixture.planExport(), openingId);
+    const auto renamedPlan = t.fixture.planExport();
+    const auto* planned = t.plannedFor (renamedPlan, openingId);
     ASSERT_NE (planned, nullptr);
     EXPECT_EQ (planned->cueName, "Main Title");
     for (const auto& row : t.cleaned.getRows())
@@ -206,7 +207,8 @@ TEST (ExportCueTable, TheCutMenuOffersWhatTheSilenceAllowsAndTheNextExportCutsIt
     ASSERT_TRUE (dialogs.pickMenuItem ("Cut all but 0.10 s   (" + rest + " s)"));
     pump (20);
     EXPECT_DOUBLE_EQ (t.fixture.session.findGroup (openingId)->trimStartSeconds, silence - 0.1);
-    auto* planned = t.plannedFor (t.fixture.planExport(), openingId);
+    const auto cutPlan = t.fixture.planExport();
+    auto* planned = t.plannedFor (cutPlan, openingId);
     ASSERT_NE (planned, nullptr);
     EXPECT_DOUBLE_EQ (planned->leadingCutSeconds, silence - 0.1);
 
