@@ -102,12 +102,12 @@ bool plan (const juce::String& cueName, const Cue& cue, juce::int64 budget, int 
     // Building twice, a queued file holds its stem (and its copy at another
     // rate, made while it is encoded). Holding, the stems are in memory
     // anyway and a copy lives only while its file is encoded: the encoders,
-    // not the queue, bound the memory, and every file may be queued at once
-    // so that no encoder waits for the file ahead of it to be committed.
+    // not the queue, bound the memory, and a second file queued for every
+    // encoder keeps each busy while a slower file ahead waits to be committed.
     const juce::int64 fileBuffers = copyBuffers + (result.holdStems ? 0 : 1);
     const int fileSlots = 1 + takeUpTo (spare, wantedEncoders, fileBuffers);
     result.encoderThreads = juce::jmin (wantedEncoders, fileSlots);
-    result.queuedFiles = result.holdStems ? unlimitedQueue : fileSlots;
+    result.queuedFiles = result.holdStems ? 1 + 2 * result.encoderThreads : fileSlots;
 
     const auto windowBytes = buffer * trackBuffers * extraTracks;
     const auto queueBytes = buffer * fileBuffers * (fileSlots - 1);

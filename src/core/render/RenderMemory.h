@@ -30,14 +30,11 @@ struct Plan
     int decodeWorkers = 1;
     int trackWindow = 1;           // tracks read ahead of the summing
     int encoderThreads = 1;
-    int queuedFiles = 1;           // files queued for encoding at once; unlimitedQueue: all of them
+    int queuedFiles = 1;           // files queued for encoding at once
 };
 
 // The most one render may hold: 80 % of the machine's memory; 0 when the
 // machine does not say.
-// Every file of the cue may be queued at once.
-constexpr int unlimitedQueue = 1 << 20;
-
 juce::int64 budgetBytes();
 
 // The render's layout within `budget` (0: no limit known) on `cpus` cores.

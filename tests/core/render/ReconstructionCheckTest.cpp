@@ -143,10 +143,10 @@ TEST (RenderMemoryPlan, HoldsTheStemsOnlyWhenTheyFitAndTheLayoutStaysWithinTheBu
         EXPECT_GE (plan.encoderThreads, 1);
         EXPECT_LE (plan.encoderThreads, plan.queuedFiles);
 
-        // Held stems cost nothing more in the queue; built twice, each
-        // queued file holds its stem.
+        // Held stems cost nothing more in the queue: two files an encoder.
+        // Built twice, each queued file holds its stem.
         if (plan.holdStems)
-            EXPECT_EQ (plan.queuedFiles, renderMemory::unlimitedQueue) << budget;
+            EXPECT_EQ (plan.queuedFiles, 1 + 2 * plan.encoderThreads) << budget;
         else
             EXPECT_LE (plan.queuedFiles, plan.encoderThreads + 1) << budget;
     }
