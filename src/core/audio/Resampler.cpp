@@ -3,10 +3,13 @@
 #include "core/audio/LargePages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace brenlow
 {
@@ -420,7 +423,8 @@ juce::AudioBuffer<double> SincResampler::resample (const juce::AudioBuffer<doubl
 }
 
 bool SincResampler::resampleInto (const juce::AudioBuffer<double>& input, double sourceRate, double targetRate,
-                                  juce::AudioBuffer<double>& output, const std::function<bool()>& shouldStop)
+                                  juce::AudioBuffer<double>& output, const std::function<bool()>& shouldStop,
+                                  int threads)
 {
     if (! (sourceRate > 0.0 && targetRate > 0.0) || input.getNumChannels() <= 0)
         return false;
@@ -455,29 +459,64 @@ bool SincResampler::resampleInto (const juce::AudioBuffer<double>& input, double
             output.setSize (input.getNumChannels(), (int) outputFrames, false, false, true);
         }
 
-        // Stretches of output between the stop tests: a few milliseconds each.
+        // Stretches of output between the stop tests, a few milliseconds
+        // each, taken in turn by every thread.
         constexpr juce::int64 stretch = 1 << 16;
+        const auto stretches = (outputFrames + stretch - 1) / stretch;
+        std::atomic<juce::int64> nextStretch { 0 };
+        std::atomic<bool> stopped { false };
 
-        // Channels go in pairs, which share each kernel row they read.
-        for (int channel = 0; channel < input.getNumChannels(); channel += 2)
+        const auto convert = [&]
         {
-            const bool pair = channel + 1 < input.getNumChannels();
-
-            for (juce::int64 begin = 0; begin < outputFrames; begin += stretch)
+            for (juce::int64 k; ! stopped && (k = nextStretch++) < stretches;)
             {
                 if (shouldStop && shouldStop())
-                    return false;
+                {
+                    stopped = true;
+                    return;
+                }
 
-                if (pair)
-                    resampler.processRangeOfPair (input.getReadPointer (channel), input.getReadPointer (channel + 1),
-                                                  inputFrames, output.getWritePointer (channel),
-                                                  output.getWritePointer (channel + 1), outputFrames, begin,
-                                                  begin + stretch);
-                else
-                    resampler.processRange (input.getReadPointer (channel), inputFrames,
-                                            output.getWritePointer (channel), outputFrames, begin, begin + stretch);
+                const auto begin = k * stretch;
+
+                // Channels go in pairs, which share each kernel row they read.
+                for (int channel = 0; channel < input.getNumChannels(); channel += 2)
+                {
+                    if (channel + 1 < input.getNumChannels())
+                        resampler.processRangeOfPair (input.getReadPointer (channel),
+                                                      input.getReadPointer (channel + 1), inputFrames,
+                                                      output.getWritePointer (channel),
+                                                      output.getWritePointer (channel + 1), outputFrames, begin,
+                                                      begin + stretch);
+                    else
+                        resampler.processRange (input.getReadPointer (channel), inputFrames,
+                                                output.getWritePointer (channel), outputFrames, begin,
+                                                begin + stretch);
+                }
             }
+        };
+
+        std::vector<std::thread> helpers;
+        const auto helperCount = juce::jlimit ((juce::int64) 0, (juce::int64) 63,
+                                               juce::jmin ((juce::int64) threads, stretches) - 1);
+        helpers.reserve ((size_t) helperCount);
+
+        // A thread the system cannot start leaves its share to the others.
+        try
+        {
+            for (juce::int64 i = 0; i < helperCount; ++i)
+                helpers.emplace_back (convert);
         }
+        catch (const std::system_error&)
+        {
+        }
+
+        convert();
+
+        for (auto& helper : helpers)
+            helper.join();
+
+        if (stopped)
+            return false;
 
         return true;
     }

@@ -59,9 +59,12 @@ public:
 
     // resample into `output`, whose memory is reused when it is large
     // enough. False where resample gives an empty buffer; `output` is then
-    // unspecified.
+    // unspecified. With more than one thread (the caller's among them) the
+    // stretches of output are shared out, with the same results, and
+    // `shouldStop` is asked on all of them.
     static bool resampleInto (const juce::AudioBuffer<double>& input, double sourceRate, double targetRate,
-                              juce::AudioBuffer<double>& output, const std::function<bool()>& shouldStop = {});
+                              juce::AudioBuffer<double>& output, const std::function<bool()>& shouldStop = {},
+                              int threads = 1);
 
     double getRatio() const noexcept { return ratio; }
     int getHalfTaps() const noexcept { return halfTaps; }

@@ -108,6 +108,7 @@ DeliverableWriter::DeliverableWriter (const RenderRequest& renderRequest, Render
       report (renderReport),
       checkPoint (std::move (stopTest)),
       maxQueued ((size_t) juce::jmax (1, maxQueuedFiles)),
+      conversionThreads (juce::jmax (1, juce::SystemStats::getNumCpus() / juce::jmax (1, encoderThreads))),
       pool (bufferPool),
       encoders (juce::jmax (1, encoderThreads))
 {
@@ -367,7 +368,8 @@ bool DeliverableWriter::encode (QueuedFile& file, juce::String& sentence)
             copy.attempted = true;
             auto converted = pool != nullptr ? pool->takeSpare() : juce::AudioBuffer<double>();
 
-            if (SincResampler::resampleInto (*copy.source, copy.sourceRate, copy.rate, converted, stopRequested))
+            if (SincResampler::resampleInto (*copy.source, copy.sourceRate, copy.rate, converted, stopRequested,
+                                             conversionThreads))
                 copy.audio = pool != nullptr ? pool->share (std::move (converted))
                                              : std::make_shared<const juce::AudioBuffer<double>> (std::move (converted));
             else if (pool != nullptr)

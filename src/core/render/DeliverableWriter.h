@@ -117,6 +117,7 @@ private:
     RenderReport& report;
     std::function<bool()> checkPoint;
     const size_t maxQueued;
+    const int conversionThreads;  // a conversion shares out the cores the encoders leave
     BufferPool* const pool;
 
     juce::StringArray plannedPaths;

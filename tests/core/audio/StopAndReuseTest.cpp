@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 using namespace brenlow;
@@ -105,6 +106,24 @@ TEST (ResamplerStopQuery, StretchesGiveTheSameSamplesAndAStopGivesNothing)
 
     const auto stopped = SincResampler::resample (input, 48000.0, 44100.0, StopAfter { 2 });
     EXPECT_EQ (stopped.getNumChannels(), 0);
+
+    // Shared out over threads, three channels (a pair and one alone): the
+    // same samples; a stop on any thread stops them all.
+    juce::AudioBuffer<double> three (3, 200000);
+    for (int ch = 0; ch < 3; ++ch)
+        three.copyFrom (ch, 0, input, ch % 2, 0, input.getNumSamples());
+    const auto alone = SincResampler::resample (three, 48000.0, 44100.0);
+
+    for (const int threads : { 2, 4, 64 })
+    {
+        juce::AudioBuffer<double> shared;
+        ASSERT_TRUE (SincResampler::resampleInto (three, 48000.0, 44100.0, shared, [] { return false; }, threads));
+        EXPECT_TRUE (sameSamples (alone, shared)) << threads << " threads";
+
+        std::atomic<int> asked { 0 };
+        EXPECT_FALSE (SincResampler::resampleInto (three, 48000.0, 44100.0, shared,
+                                                   [&asked] { return ++asked > 1; }, threads));
+    }
 }
 
 TEST (NullTestStopQuery, AStoppedComparisonIsSkipped)
