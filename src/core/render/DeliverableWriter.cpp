@@ -498,8 +498,11 @@ bool DeliverableWriter::awaitFilesAtProjectRate (std::vector<WrittenFile>& files
         if (checkable && ! queued->ok)
             return false;
 
+        // A file still encoding keeps its final name here: its temporary
+        // file belongs to its encoder until it is done.
         auto record = queued->record;
-        record.file = queued->output->file();
+        if (checkable)
+            record.file = queued->output->file();
         files.push_back (std::move (record));
         fileOrigins.push_back (queued->origin);
         targets.push_back (queued->record.file);

@@ -80,10 +80,10 @@ public:
     // Every file so far as the report will list it once committed, with its
     // origin, after each one at the project rate and lossless (those a
     // reconstruction check may read) has been encoded; the others may still
-    // be encoding. A file not yet committed is named by the temporary file
-    // it was encoded into; `targets` holds every file's final name. False
-    // when one of the files waited for failed, or at a stop: finish() or
-    // endEarly() then settles what is kept.
+    // be encoding. A file waited for but not yet committed is named by the
+    // temporary file it was encoded into; `targets` holds every file's final
+    // name. False when one of the files waited for failed, or at a stop:
+    // finish() or endEarly() then settles what is kept.
     bool awaitFilesAtProjectRate (std::vector<WrittenFile>& files, std::vector<WrittenFileOrigin>& fileOrigins,
                                   std::vector<juce::File>& targets);
 
