@@ -282,15 +282,16 @@ void NameTemplateEditor::Sequence::mouseDown (const juce::MouseEvent&)
 
 int NameTemplateEditor::Sequence::rowCountAt (int width) const
 {
-    const auto rows = flowChips ((int) chips.size(), [this] (int i) { return chips[(size_t) i]->getPreferredWidth(); },
-                                 sequenceInset, width - sequenceInset, nullptr);
+    const auto right = width - sequenceInset;
+    const auto rows = flowChips ((int) chips.size(), [this, right] (int i) { return editor.pieceWidth (i, right); },
+                                 sequenceInset, right, nullptr);
     return juce::jmax (1, rows);
 }
 
 void NameTemplateEditor::Sequence::resized()
 {
-    flowChips ((int) chips.size(), [this] (int i) { return chips[(size_t) i]->getPreferredWidth(); }, sequenceInset,
-               getWidth() - sequenceInset,
+    const auto right = getWidth() - sequenceInset;
+    flowChips ((int) chips.size(), [this, right] (int i) { return editor.pieceWidth (i, right); }, sequenceInset, right,
                [this] (int i, juce::Rectangle<int> area) { chips[(size_t) i]->setBounds (area.translated (0, sequenceTop)); });
 }
 
@@ -497,15 +498,43 @@ void NameTemplateEditor::resized()
     title.setBounds (take (22));
     take (10);
     sequence.setBounds (take (rowPitch * sequence.rowCountAt (getWidth()) + 8));
+    // The piece being typed changes width without the sequence changing size.
+    sequence.resized();
 
+    // The piece being typed has grown with its text (see pieceWidth): the
+    // field covers it and nothing else.
     if (textField.isVisible() && juce::isPositiveAndBelow (editingIndex, (int) sequence.getChips().size()))
     {
         const auto& chip = *sequence.getChips()[(size_t) editingIndex];
-        auto area = getLocalArea (&sequence, chip.getBounds()).expanded (2, 0);
-        const auto typedWidth = (int) std::ceil (AppLookAndFeel::textWidth (textField.getFont(), textField.getText())) + 24;
-        const auto room = juce::jmax (area.getWidth(), sequence.getRight() - 4 - area.getX());
-        textField.setBounds (area.withWidth (juce::jlimit (area.getWidth(), room, typedWidth)));
+        textField.setBounds (getLocalArea (&sequence, chip.getBounds()).expanded (2, 0));
     }
+}
+
+// A piece's width in the sequence. The piece being typed grows with its text,
+// but only into the room its row has left after the pieces that follow it on
+// that row: the pieces after it move along, none moves to another row while
+// typing (the page's layout would not know), and the field covers no other
+// piece. Longer text scrolls inside the field.
+int NameTemplateEditor::pieceWidth (int index, int right) const
+{
+    const auto& chips = sequence.getChips();
+    const auto preferred = chips[(size_t) index]->getPreferredWidth();
+
+    if (index != editingIndex || ! textField.isVisible())
+        return preferred;
+
+    std::vector<juce::Rectangle<int>> places (chips.size());
+    flowChips ((int) chips.size(), [&chips] (int i) { return chips[(size_t) i]->getPreferredWidth(); }, sequenceInset,
+               right, [&places] (int i, juce::Rectangle<int> area) { places[(size_t) i] = area; });
+
+    const auto& own = places[(size_t) index];
+    int followers = 0;
+
+    for (auto i = (size_t) index + 1; i < places.size() && places[i].getY() == own.getY(); ++i)
+        followers += chipGap + places[i].getWidth();
+
+    const auto typed = (int) std::ceil (AppLookAndFeel::textWidth (textField.getFont(), textField.getText())) + 20;
+    return juce::jmax (preferred, juce::jmin (typed, right - own.getX() - followers));
 }
 
 void NameTemplateEditor::rebuildChips()

@@ -171,6 +171,7 @@ public:
 private:
     void rebuildChips();
     void notifyChanged();
+    int pieceWidth (int index, int right) const;
 
     juce::StringArray vocabulary;
     int editingIndex = -1;

@@ -467,5 +467,38 @@ TEST_F (NameTemplateEditorTest, ScreenshotWithTokensWordsAndTypedText)
         host.stem.getLocalArea (&host.stem.sequence, piece (host.stem, 2).getBounds())));
 }
 
+TEST_F (NameTemplateEditorTest, TheTypedPieceGrowsAndThePiecesAfterItMoveAlongWithinTheirRow)
+{
+    host.stem.setTemplateString ("{project}_{cue}_Trailer_{stemIndex}_{stemName}");
+    host.resized();
+    const auto rowsBefore = host.stem.sequence.rowCountAt (host.stem.getWidth());
+    const auto inEditor = [this] (int index) {
+        return host.stem.getLocalArea (&host.stem.sequence, piece (host.stem, index).getBounds());
+    };
+    const auto lastBefore = inEditor (4).getX();
+
+    // The field covers its own piece and stops before the next, which moved
+    // along; short or long text, nothing goes to another row.
+    host.stem.insertNewText (2);
+    for (const auto* text : { "Harbour Lights", "A much longer piece of text than this row has room for at all, "
+                                                "longer than the whole editor is wide" })
+    {
+        host.stem.textField.selectAll();
+        test::exportType (host.stem.textField, text);
+        test::pump (5);
+        const auto field = host.stem.textField.getBounds();
+        SCOPED_TRACE (text);
+        EXPECT_TRUE (field.contains (inEditor (2).reduced (2, 0)));
+        EXPECT_LE (field.getRight(), inEditor (3).getX());
+        EXPECT_GT (inEditor (5).getX(), lastBefore);
+        EXPECT_LE (inEditor (5).getRight(), host.stem.sequence.getRight());
+        EXPECT_EQ (host.stem.sequence.rowCountAt (host.stem.getWidth()), rowsBefore);
+    }
+
+    // Committed, the piece takes its text's own width again.
+    test::exportPressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (inEditor (4).getX(), lastBefore);
+}
+
 } // namespace
 } // namespace brenlow::ui

@@ -222,7 +222,9 @@ TEST_F (PresetPageStemList, DraggingARowMovesItToTheInsertionLine)
         EXPECT_EQ (unsavedText(), sawUnsaved ? unsaved : "");
 
         if (c.expectedIndex >= 0)
+        {
             EXPECT_EQ (selectedStemNames(), juce::StringArray (c.movedName));
+        }
     }
 
     // Indexes follow positions.
