@@ -78,8 +78,8 @@ TEST_F (ExportPageLayoutTest, ThePageShowsMoreColumnsAsTheWindowWidens)
         EXPECT_LE (content().getWidth(), width);
         EXPECT_GE (content().getWidth(), width - 20);
         EXPECT_EQ (page->getRenderBar().getBottom(), page->getHeight());
-        page.reset();
         window.reset();
+        page.reset();
     }
 }
 
