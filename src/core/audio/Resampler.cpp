@@ -466,6 +466,12 @@ bool SincResampler::resampleInto (const juce::AudioBuffer<double>& input, double
         std::atomic<juce::int64> nextStretch { 0 };
         std::atomic<bool> stopped { false };
 
+        // Taken once: asking the buffer for a write pointer marks it as not
+        // clear, which the threads must not all do at once.
+        const double* const* inputs = input.getArrayOfReadPointers();
+        double* const* outputs = output.getArrayOfWritePointers();
+        const int channels = input.getNumChannels();
+
         const auto convert = [&]
         {
             for (juce::int64 k; ! stopped && (k = nextStretch++) < stretches;)
@@ -479,17 +485,14 @@ bool SincResampler::resampleInto (const juce::AudioBuffer<double>& input, double
                 const auto begin = k * stretch;
 
                 // Channels go in pairs, which share each kernel row they read.
-                for (int channel = 0; channel < input.getNumChannels(); channel += 2)
+                for (int channel = 0; channel < channels; channel += 2)
                 {
-                    if (channel + 1 < input.getNumChannels())
-                        resampler.processRangeOfPair (input.getReadPointer (channel),
-                                                      input.getReadPointer (channel + 1), inputFrames,
-                                                      output.getWritePointer (channel),
-                                                      output.getWritePointer (channel + 1), outputFrames, begin,
+                    if (channel + 1 < channels)
+                        resampler.processRangeOfPair (inputs[channel], inputs[channel + 1], inputFrames,
+                                                      outputs[channel], outputs[channel + 1], outputFrames, begin,
                                                       begin + stretch);
                     else
-                        resampler.processRange (input.getReadPointer (channel), inputFrames,
-                                                output.getWritePointer (channel), outputFrames, begin,
+                        resampler.processRange (inputs[channel], inputFrames, outputs[channel], outputFrames, begin,
                                                 begin + stretch);
                 }
             }

@@ -49,9 +49,13 @@ bool BufferPool::takeCleared (juce::AudioBuffer<double>& out, int channels, juce
         return summing::allocate (out, channels, frames, error);
     }
 
+    // Taken once: asking the buffer for a write pointer marks it as not
+    // clear, which the threads must not all do at once.
+    double* const* samples = buffer.getArrayOfWritePointers();
+
     parallelFrames::forEachStretch (frames, juce::jmin (8, juce::SystemStats::getNumCpus()), [&] (int start, int count) {
         for (int channel = 0; channel < channels; ++channel)
-            juce::FloatVectorOperations::clear (buffer.getWritePointer (channel, start), count);
+            juce::FloatVectorOperations::clear (samples[channel] + start, count);
     });
 
     out = std::move (buffer);
