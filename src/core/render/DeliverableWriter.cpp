@@ -472,11 +472,11 @@ bool DeliverableWriter::commitFinished (bool wait, size_t keep)
 }
 
 bool DeliverableWriter::awaitFilesAtProjectRate (std::vector<WrittenFile>& files,
-                                                 std::vector<WrittenFileOrigin>& fileOrigins,
+                                                 std::vector<WrittenFileOrigin>& origins,
                                                  std::vector<juce::File>& targets)
 {
     files = report.writtenFiles;
-    fileOrigins = this->fileOrigins;
+    origins = fileOrigins;
     targets.clear();
 
     for (const auto& written : files)
@@ -504,7 +504,7 @@ bool DeliverableWriter::awaitFilesAtProjectRate (std::vector<WrittenFile>& files
         if (checkable)
             record.file = queued->output->file();
         files.push_back (std::move (record));
-        fileOrigins.push_back (queued->origin);
+        origins.push_back (queued->origin);
         targets.push_back (queued->record.file);
     }
 

@@ -84,11 +84,8 @@ public:
     // temporary file it was encoded into; `targets` holds every file's final
     // name. False when one of the files waited for failed, or at a stop:
     // finish() or endEarly() then settles what is kept.
-    bool awaitFilesAtProjectRate (std::vector<WrittenFile>& files, std::vector<WrittenFileOrigin>& fileOrigins,
+    bool awaitFilesAtProjectRate (std::vector<WrittenFile>& files, std::vector<WrittenFileOrigin>& origins,
                                   std::vector<juce::File>& targets);
-
-    // One entry per file in the report's list of written files, in the same order.
-    const std::vector<WrittenFileOrigin>& origins() const noexcept { return fileOrigins; }
 
     // The dither seed of one file: reproducible, and different for each
     // format position, number and kind.
