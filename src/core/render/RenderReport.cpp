@@ -71,7 +71,7 @@ void addSection (juce::StringArray& lines, const juce::String& title, const juce
 
 juce::String stemLine (const StemReport& stem)
 {
-    return "  " + juce::String (stem.index).paddedLeft ('0', 2) + "  " + stem.name.paddedRight (' ', 18)
+    return "  " + juce::String (stem.number).paddedLeft ('0', 2) + "  " + stem.name.paddedRight (' ', 18)
          + juce::String (stem.trackCount).paddedLeft (' ', 3) + " track(s)  " + "peak "
          + decibelText (stem.peakAfterDb).paddedLeft (' ', 8) + " dB" + (stem.digitalSilence ? "   digital silence" : "");
 }
@@ -167,7 +167,7 @@ juce::String RenderReport::toText() const
     {
         if (stem.noTracks || stem.skipped)
         {
-            emptyStems.add (juce::String (stem.index).paddedLeft ('0', 2) + " " + stem.name);
+            emptyStems.add (juce::String (stem.number).paddedLeft ('0', 2) + " " + stem.name);
             continue;
         }
 

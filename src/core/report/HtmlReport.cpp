@@ -435,7 +435,7 @@ void appendStems (Page& page, const RenderReport& report)
         if (*rowClass != 0)
             page << " class=\"" << rowClass << '"';
 
-        page << "><td>" << twoDigitIndex (stem.index) << "</td><td>";
+        page << "><td>" << twoDigitIndex (stem.number) << "</td><td>";
         page.text (stem.name) << "</td><td>" << stem.trackCount << "</td><td>" << decibelText (stem.peakBeforeDb)
                               << " dB</td><td>" << decibelText (stem.peakAfterDb) << " dB</td><td>";
         page.text (state) << "</td></tr>\n";
@@ -471,7 +471,7 @@ void appendEmptyStemNote (Page& page, const std::vector<const StemReport*>& stem
         if (i > 0)
             page << " &nbsp;&middot;&nbsp; ";
 
-        page.text (twoDigitIndex (stems[i]->index) + " " + stems[i]->name);
+        page.text (twoDigitIndex (stems[i]->number) + " " + stems[i]->name);
     }
 
     page << "</p>\n";
