@@ -1,6 +1,7 @@
 #include "core/render/RenderReport.h"
 
 #include "core/fs/FileRename.h"
+#include "core/fs/SafePath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,8 +134,11 @@ juce::String RenderReport::toText() const
     lines.add (applicationTitle() + " render report");
     lines.add (timestamp());
 
+    // The cue's folder name shows as its output folder and files carry it.
     if (cueName.isNotEmpty())
-        lines.add ("Cue: " + cueName + (sourceFolder.isNotEmpty() ? "   (" + sourceFolder + ")" : juce::String()));
+        lines.add ("Cue: " + paths::withControlCharactersReplaced (cueName)
+                   + (sourceFolder.isNotEmpty() ? "   (" + paths::withControlCharactersReplaced (sourceFolder) + ")"
+                                                : juce::String()));
 
     if (outputFolder != juce::File())
         lines.add ("Output: " + outputFolder.getFullPathName());

@@ -207,7 +207,7 @@ juce::String defaultTitle()
 
 juce::String cueTitle (const RenderReport& report)
 {
-    return report.cueName.isNotEmpty() ? report.cueName : juce::String ("Delivery");
+    return report.cueName.isNotEmpty() ? paths::withControlCharactersReplaced (report.cueName) : juce::String ("Delivery");
 }
 
 juce::String hexColour (juce::uint32 argb)
@@ -572,7 +572,7 @@ void renderCue (Page& page, const RenderReport& report, int cueIndex, const Html
     if (report.sourceFolder.isNotEmpty())
     {
         page << "<p class=\"muted\">Source folder: ";
-        page.text (report.sourceFolder) << "</p>\n";
+        page.text (paths::withControlCharactersReplaced (report.sourceFolder)) << "</p>\n";
     }
 
     if (report.outputFolder != juce::File())

@@ -235,3 +235,29 @@ TEST_F (ReportPageBasics, PlayerHeightIsBoundedAndDraggedByTheGrip)
     EXPECT_EQ (page().getTransportHeight(), juce::jmax (140, before) + 40);
     EXPECT_EQ (state().settings->getIntValue ("reportTransportHeight"), page().getTransportHeight());
 }
+
+// A cue folder named with an escape sequence and a right-to-left override is
+// listed as its output folder and files show it: those characters replaced.
+TEST_F (ReportPageBasics, TheCueListShowsControlCharactersOfACueNameReplaced)
+{
+    exportTwoCues();
+    const auto rendered = state().lastReport;
+    const auto listedAs = [&] (const juce::String& cueName)
+    {
+        auto batch = rendered;
+        batch.reports[1].cueName = cueName;
+        state().setLastReport (batch);
+        pump (40);
+        return snapshot (cueList());
+    };
+
+    const auto hostile = listedAs ("1M02 " + juce::String::charToString ((juce::juce_wchar) 0x1b) + "[1m"
+                                   + juce::String::charToString ((juce::juce_wchar) 0x202e) + "esahC");
+    const auto replaced = listedAs ("1M02 -[1m-esahC");
+    ASSERT_EQ (hostile.getBounds(), replaced.getBounds());
+    int differing = 0;
+    for (int y = 0; y < hostile.getHeight(); ++y)
+        for (int x = 0; x < hostile.getWidth(); ++x)
+            differing += hostile.getPixelAt (x, y) != replaced.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
