@@ -51,7 +51,7 @@ void exportStepRefresh (benchmark::State& state)
         auto batch = brenlow::RenderPlanner::buildBatch (session.preset, session.tracks, session.cues,
                                                          juce::File ("/benchmark/export"), true);
         benchmark::DoNotOptimize (batch);
-        benchmark::DoNotOptimize (brenlow::ui::namingPreviewText (session.preset, session.cues));
+        benchmark::DoNotOptimize (brenlow::ui::namingPreviewText (session.preset, session.tracks, session.cues));
     }
 }
 BENCHMARK (exportStepRefresh)->Unit (benchmark::kMillisecond);

@@ -10,7 +10,7 @@ namespace
 {
 bool isForbiddenCharacter (juce::juce_wchar c)
 {
-    return c < 32 || c == 127 || (c < 128 && std::strchr (invalidNameCharacters, (int) c) != nullptr);
+    return isControlCharacter (c) || (c < 128 && c > 0 && std::strchr (invalidNameCharacters, (int) c) != nullptr);
 }
 
 bool containsForbiddenCharacter (const juce::String& text)
@@ -66,6 +66,27 @@ juce::String leadingBytes (const juce::String& text, int budget)
     return juce::String (start, end);
 }
 } // namespace
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 32 || (c >= 127 && c < 160) || c == 0x61c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e)
+        || (c >= 0x2066 && c <= 0x2069);
+}
+
+juce::String withControlCharactersReplaced (const juce::String& text, const juce::String& replacement)
+{
+    const auto validText = withValidUtf8 (text);
+    juce::String result;
+    result.preallocateBytes (validText.getNumBytesAsUTF8() + 1);
+
+    for (auto p = validText.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        result += isControlCharacter (c) ? replacement : juce::String::charToString (c);
+    }
+
+    return result;
+}
 
 bool isReservedDeviceName (const juce::String& name)
 {

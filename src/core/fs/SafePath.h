@@ -6,8 +6,19 @@ namespace brenlow::paths
 {
 
 // The characters never allowed in a file or folder name, besides control
-// characters below 32 and DEL.
+// characters.
 inline constexpr const char* invalidNameCharacters = "<>:\"/\\|?*";
+
+// True for a character that changes how text shows without being seen: a
+// control character (below 32, DEL, U+0080 to U+009F) or a mark that
+// reorders the text around it (U+061C, U+200E, U+200F, U+202A to U+202E,
+// U+2066 to U+2069). Names never hold one: each becomes the replacement.
+bool isControlCharacter (juce::juce_wchar c);
+
+// The text with each control character replaced as names replace them, so
+// that a line showing a name (a cue's folder) shows it as its files do.
+// Malformed UTF-8 becomes U+FFFD.
+juce::String withControlCharactersReplaced (const juce::String& text, const juce::String& replacement = "-");
 
 // Full paths longer than this are refused everywhere.
 inline constexpr int maximumPathLength = 240;

@@ -145,7 +145,7 @@ RenderReport CueRenderer::run()
         // A name the file system cannot take fails the cue before any file is written.
         juce::String nameError;
 
-        if (! deliveryNames::checkTargets (request, stemNumbers, nameError))
+        if (! deliveryNames::checkTargets (request, nameError))
         {
             addError (nameError);
             return finish();
@@ -418,6 +418,7 @@ bool CueRenderer::summingPass()
         stemReport.id = plan.id;
         stemReport.name = plan.name;
         stemReport.index = plan.index;
+        stemReport.number = plan.index;
         stemReport.trackCount = (int) plan.tracks.size();
         stemReport.noTracks = plan.tracks.empty();
 
@@ -552,32 +553,11 @@ bool CueRenderer::applyGainToMix()
 
 void CueRenderer::numberStems()
 {
-    const auto& settings = request.preset.exportSettings;
-    const auto& naming = settings.naming;
-    stemNumbers.clear();
+    stemNumbers = deliveryNames::stemNumbersOf (request);
 
-    if (naming.numbering == StemNumbering::schemaIndex)
-    {
-        for (const auto& plan : request.stems)
-            stemNumbers.push_back (plan.index);
-        return;
-    }
-
-    int next = 1;
-
-    if (naming.numberMixesFirst && settings.exportFullMix)
-    {
-        next = settings.fullMixIndex + 1;
-
-        if (settings.exportSubmixes)
-            next += (int) request.preset.schema.submixes.size();
-    }
-
-    for (const auto& plan : request.stems)
-    {
-        const bool exported = ! plan.tracks.empty() || plan.emptyPolicy == EmptyStemPolicy::exportSilence;
-        stemNumbers.push_back (exported ? next++ : 0);
-    }
+    // The paperwork lists each stem by the number its files carry.
+    for (size_t i = 0; i < report.stems.size() && i < request.stems.size(); ++i)
+        report.stems[i].number = deliveryNames::listedNumberOf (request.stems[i], stemNumbers[i]);
 }
 
 void CueRenderer::prepareAlternativeMixes()
@@ -682,14 +662,14 @@ bool CueRenderer::writingPass (DeliverableWriter& writer)
 
         juce::AudioBuffer<double> stem;
 
+        if (! deliveryNames::writesStem (plan))
+        {
+            stemReport.skipped = true;
+            continue;
+        }
+
         if (plan.tracks.empty())
         {
-            if (plan.emptyPolicy != EmptyStemPolicy::exportSilence)
-            {
-                stemReport.skipped = true;
-                continue;
-            }
-
             juce::String error;
 
             if (! buffers->takeCleared (stem, request.channels, framesAfterCut, error))
@@ -819,7 +799,7 @@ bool CueRenderer::writeAlternativeMixes (DeliverableWriter& writer)
             peak *= ownGain.gainLinear;
         }
 
-        auto deliverable = deliveryNames::forAlternativeMix (submix, settings, settings.fullMixIndex + written + 1);
+        auto deliverable = deliveryNames::forAlternativeMix (submix, settings, written);
         deliverable.peakDb = toDb (peak);
         deliverable.ownGain = headroom.submixesReachTargetIndependently;
 

@@ -167,7 +167,7 @@ bool DeliverableWriter::write (std::shared_ptr<const juce::AudioBuffer<double>> 
         }
 
         const double wantedRate = format.sampleRate > 0.0 ? format.sampleRate : projectRate;
-        const double outputRate = formats::nearestSupportedSampleRate (format.codec, wantedRate);
+        const double outputRate = deliveryNames::outputRateOf (request, format);
 
         if (ratesDiffer (outputRate, wantedRate))
             addWarningOnce (toString (format.codec).toUpperCase() + " cannot store "

@@ -19,46 +19,6 @@ struct PlannedName
     bool shortened = false;
 };
 
-// Every deliverable the cue's writing will hand to the writer, in order:
-// stems with audio or written as silence, the full mix, and the alternative
-// mixes that have at least one written stem.
-std::vector<Deliverable> deliverablesOf (const RenderRequest& request, const std::vector<int>& stemNumbers)
-{
-    std::vector<Deliverable> deliverables;
-    const auto& settings = request.preset.exportSettings;
-    juce::StringArray writtenStemIds;
-
-    for (size_t i = 0; i < request.stems.size(); ++i)
-    {
-        const auto& plan = request.stems[i];
-
-        if (plan.tracks.empty() && plan.emptyPolicy != EmptyStemPolicy::exportSilence)
-            continue;
-
-        deliverables.push_back (forStem (plan, (int) i, i < stemNumbers.size() ? stemNumbers[i] : plan.index));
-        writtenStemIds.add (plan.id);
-    }
-
-    if (settings.exportFullMix)
-        deliverables.push_back (forFullMix (settings));
-
-    if (settings.exportSubmixes)
-    {
-        int written = 0;
-
-        for (const auto& submix : request.preset.schema.submixes)
-        {
-            const auto hasAudio = std::any_of (submix.stems.begin(), submix.stems.end(),
-                                               [&] (const juce::String& id) { return writtenStemIds.contains (id); });
-
-            if (hasAudio)
-                deliverables.push_back (forAlternativeMix (submix, settings, settings.fullMixIndex + ++written));
-        }
-    }
-
-    return deliverables;
-}
-
 // The first path component longer than the file system allows, counted in
 // the bytes the path really has; empty when there is none.
 juce::String overlongFolderName (const juce::File& folder)
@@ -119,16 +79,113 @@ Deliverable forFullMix (const ExportSettings& settings)
     return deliverable;
 }
 
-Deliverable forAlternativeMix (const SubmixDefinition& submix, const ExportSettings& settings, int number)
+Deliverable forAlternativeMix (const SubmixDefinition& submix, const ExportSettings& settings, int mixesWrittenBefore)
 {
     Deliverable deliverable;
     deliverable.nameTemplate = settings.naming.mixTemplate;
     deliverable.nameToken = submix.name;
     deliverable.code = submix.shortCode.trim().isNotEmpty() ? submix.shortCode : submix.name;
-    deliverable.number = number;
+    deliverable.number = settings.fullMixIndex + mixesWrittenBefore + 1;
     deliverable.label = submix.name;
     deliverable.kind = DeliverableKind::alternativeMix;
     return deliverable;
+}
+
+bool writesStem (const StemPlan& plan)
+{
+    return ! plan.tracks.empty() || plan.emptyPolicy == EmptyStemPolicy::exportSilence;
+}
+
+std::vector<int> stemNumbersOf (const RenderRequest& request)
+{
+    const auto& settings = request.preset.exportSettings;
+    const auto& naming = settings.naming;
+    std::vector<int> numbers;
+
+    if (naming.numbering == StemNumbering::schemaIndex)
+    {
+        for (const auto& plan : request.stems)
+            numbers.push_back (plan.index);
+
+        return numbers;
+    }
+
+    int next = 1;
+
+    if (naming.numberMixesFirst && settings.exportFullMix)
+    {
+        next = settings.fullMixIndex + 1;
+
+        if (settings.exportSubmixes)
+            next += (int) request.preset.schema.submixes.size();
+    }
+
+    for (const auto& plan : request.stems)
+        numbers.push_back (writesStem (plan) ? next++ : 0);
+
+    return numbers;
+}
+
+int listedNumberOf (const StemPlan& plan, int stemNumber)
+{
+    const bool carriesNumber = writesStem (plan) && plan.nameTemplate.contains ("{stemIndex}");
+    return carriesNumber ? stemNumber : plan.index;
+}
+
+std::vector<Deliverable> deliverablesOf (const RenderRequest& request)
+{
+    std::vector<Deliverable> deliverables;
+    const auto& settings = request.preset.exportSettings;
+    const auto numbers = stemNumbersOf (request);
+    juce::StringArray writtenStemIds;
+
+    for (size_t i = 0; i < request.stems.size(); ++i)
+    {
+        const auto& plan = request.stems[i];
+
+        if (! writesStem (plan))
+            continue;
+
+        deliverables.push_back (forStem (plan, (int) i, numbers[i]));
+        writtenStemIds.add (plan.id);
+    }
+
+    if (settings.exportFullMix)
+        deliverables.push_back (forFullMix (settings));
+
+    if (settings.exportSubmixes)
+    {
+        int written = 0;
+
+        for (const auto& submix : request.preset.schema.submixes)
+        {
+            const auto hasAudio = std::any_of (submix.stems.begin(), submix.stems.end(),
+                                               [&] (const juce::String& id) { return writtenStemIds.contains (id); });
+
+            if (hasAudio)
+                deliverables.push_back (forAlternativeMix (submix, settings, written++));
+        }
+    }
+
+    return deliverables;
+}
+
+double outputRateOf (const RenderRequest& request, const OutputFormat& format)
+{
+    const double wantedRate = format.sampleRate > 0.0 ? format.sampleRate : request.sampleRate;
+    return formats::nearestSupportedSampleRate (format.codec, wantedRate);
+}
+
+int fileCountOf (const RenderRequest& request)
+{
+    const auto& formats = request.preset.exportSettings.formats;
+    const auto considered = juce::jmin ((int) formats.size(), ExportSettings::maximumWrittenFormats);
+    int enabled = 0;
+
+    for (int position = 0; position < considered; ++position)
+        enabled += formats[(size_t) position].enabled ? 1 : 0;
+
+    return enabled * (int) deliverablesOf (request).size();
 }
 
 NamingContext contextFor (const RenderRequest& request, const OutputFormat& format, const Deliverable& deliverable,
@@ -168,7 +225,7 @@ juce::String subFolderOf (const RenderRequest& request, const OutputFormat& form
     return parts.joinIntoString ("/");
 }
 
-bool checkTargets (const RenderRequest& request, const std::vector<int>& stemNumbers, juce::String& error)
+bool checkTargets (const RenderRequest& request, juce::String& error)
 {
     const auto& settings = request.preset.exportSettings;
     const auto& naming = settings.naming;
@@ -178,7 +235,7 @@ bool checkTargets (const RenderRequest& request, const std::vector<int>& stemNum
     juce::StringArray plannedPaths;
     std::vector<PlannedName> plannedNames;
 
-    for (const auto& deliverable : deliverablesOf (request, stemNumbers))
+    for (const auto& deliverable : deliverablesOf (request))
     {
         for (int position = 0; position < considered; ++position)
         {
@@ -187,8 +244,7 @@ bool checkTargets (const RenderRequest& request, const std::vector<int>& stemNum
             if (! format.enabled || ! formats::isCodecAvailable (format.codec))
                 continue;
 
-            const double wantedRate = format.sampleRate > 0.0 ? format.sampleRate : request.sampleRate;
-            const double outputRate = formats::nearestSupportedSampleRate (format.codec, wantedRate);
+            const double outputRate = outputRateOf (request, format);
             const auto subFolder = subFolderOf (request, format, deliverable.kind);
             auto folder = request.outputFolder;
 

@@ -11,10 +11,37 @@ namespace brenlow::deliveryNames
 {
 
 // The naming fields of each kind of deliverable; the writer's callers add the
-// peak, the gain flag and the plan index.
+// peak and the gain flag. An alternative mix is numbered after the full mix
+// and the alternative mixes written before it.
 Deliverable forStem (const StemPlan& plan, int planIndex, int number);
 Deliverable forFullMix (const ExportSettings& settings);
-Deliverable forAlternativeMix (const SubmixDefinition& submix, const ExportSettings& settings, int number);
+Deliverable forAlternativeMix (const SubmixDefinition& submix, const ExportSettings& settings, int mixesWrittenBefore);
+
+// True when the render writes files for the stem: it has tracks, or its
+// empty-stem policy writes it as silence.
+bool writesStem (const StemPlan& plan);
+
+// The {stemIndex} value of each stem's files, by plan position: the schema
+// number, or with consecutive numbering 1..N over the stems written (after
+// the mixes when those are numbered first); 0 for a stem that is not written.
+std::vector<int> stemNumbersOf (const RenderRequest& request);
+
+// The number the paperwork gives a stem: the one its files carry, or its
+// schema number when no file of it carries one (not written, or a name
+// template without {stemIndex}).
+int listedNumberOf (const StemPlan& plan, int stemNumber);
+
+// Every deliverable the render of the request writes, in writing order: the
+// stems written, the full mix when it is exported, and the alternative mixes
+// (when exported) that hold at least one written stem.
+std::vector<Deliverable> deliverablesOf (const RenderRequest& request);
+
+// The rate a format's files are written at.
+double outputRateOf (const RenderRequest& request, const OutputFormat& format);
+
+// How many files the render of the request writes: every deliverable in each
+// enabled format among the first ones written.
+int fileCountOf (const RenderRequest& request);
 
 // The token values of one file of a deliverable in one output format.
 NamingContext contextFor (const RenderRequest& request, const OutputFormat& format, const Deliverable& deliverable,
@@ -30,6 +57,6 @@ juce::String subFolderOf (const RenderRequest& request, const OutputFormat& form
 // that only share a name because their names were shortened to fit, or a path
 // over the length limit. Problems that the writer reports at their turn
 // (collisions under the chosen policy, invalid sub-folders) are left to it.
-bool checkTargets (const RenderRequest& request, const std::vector<int>& stemNumbers, juce::String& error);
+bool checkTargets (const RenderRequest& request, juce::String& error);
 
 } // namespace brenlow::deliveryNames

@@ -1,6 +1,7 @@
 #include "core/render/RenderReport.h"
 
 #include "core/fs/FileRename.h"
+#include "core/fs/SafePath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ void addSection (juce::StringArray& lines, const juce::String& title, const juce
 
 juce::String stemLine (const StemReport& stem)
 {
-    return "  " + juce::String (stem.index).paddedLeft ('0', 2) + "  " + stem.name.paddedRight (' ', 18)
+    return "  " + juce::String (stem.number).paddedLeft ('0', 2) + "  " + stem.name.paddedRight (' ', 18)
          + juce::String (stem.trackCount).paddedLeft (' ', 3) + " track(s)  " + "peak "
          + decibelText (stem.peakAfterDb).paddedLeft (' ', 8) + " dB" + (stem.digitalSilence ? "   digital silence" : "");
 }
@@ -133,8 +134,11 @@ juce::String RenderReport::toText() const
     lines.add (applicationTitle() + " render report");
     lines.add (timestamp());
 
+    // The cue's folder name shows as its output folder and files carry it.
     if (cueName.isNotEmpty())
-        lines.add ("Cue: " + cueName + (sourceFolder.isNotEmpty() ? "   (" + sourceFolder + ")" : juce::String()));
+        lines.add ("Cue: " + paths::withControlCharactersReplaced (cueName)
+                   + (sourceFolder.isNotEmpty() ? "   (" + paths::withControlCharactersReplaced (sourceFolder) + ")"
+                                                : juce::String()));
 
     if (outputFolder != juce::File())
         lines.add ("Output: " + outputFolder.getFullPathName());
@@ -167,7 +171,7 @@ juce::String RenderReport::toText() const
     {
         if (stem.noTracks || stem.skipped)
         {
-            emptyStems.add (juce::String (stem.index).paddedLeft ('0', 2) + " " + stem.name);
+            emptyStems.add (juce::String (stem.number).paddedLeft ('0', 2) + " " + stem.name);
             continue;
         }
 

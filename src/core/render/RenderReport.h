@@ -20,6 +20,7 @@ struct StemReport
     juce::String id;
     juce::String name;
     int index = 0;                   // 1-based position in the schema
+    int number = 0;                  // the number its files carry; its index when they carry none
     int trackCount = 0;
     bool noTracks = false;
     bool skipped = false;            // no tracks and not written

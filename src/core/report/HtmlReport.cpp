@@ -207,7 +207,7 @@ juce::String defaultTitle()
 
 juce::String cueTitle (const RenderReport& report)
 {
-    return report.cueName.isNotEmpty() ? report.cueName : juce::String ("Delivery");
+    return report.cueName.isNotEmpty() ? paths::withControlCharactersReplaced (report.cueName) : juce::String ("Delivery");
 }
 
 juce::String hexColour (juce::uint32 argb)
@@ -435,7 +435,7 @@ void appendStems (Page& page, const RenderReport& report)
         if (*rowClass != 0)
             page << " class=\"" << rowClass << '"';
 
-        page << "><td>" << twoDigitIndex (stem.index) << "</td><td>";
+        page << "><td>" << twoDigitIndex (stem.number) << "</td><td>";
         page.text (stem.name) << "</td><td>" << stem.trackCount << "</td><td>" << decibelText (stem.peakBeforeDb)
                               << " dB</td><td>" << decibelText (stem.peakAfterDb) << " dB</td><td>";
         page.text (state) << "</td></tr>\n";
@@ -471,7 +471,7 @@ void appendEmptyStemNote (Page& page, const std::vector<const StemReport*>& stem
         if (i > 0)
             page << " &nbsp;&middot;&nbsp; ";
 
-        page.text (twoDigitIndex (stems[i]->index) + " " + stems[i]->name);
+        page.text (twoDigitIndex (stems[i]->number) + " " + stems[i]->name);
     }
 
     page << "</p>\n";
@@ -572,7 +572,7 @@ void renderCue (Page& page, const RenderReport& report, int cueIndex, const Html
     if (report.sourceFolder.isNotEmpty())
     {
         page << "<p class=\"muted\">Source folder: ";
-        page.text (report.sourceFolder) << "</p>\n";
+        page.text (paths::withControlCharactersReplaced (report.sourceFolder)) << "</p>\n";
     }
 
     if (report.outputFolder != juce::File())
@@ -705,23 +705,25 @@ footer { color: var(--muted); font-size: 12px; border-top: 1px solid var(--line)
 )CSS";
 
 // Tabs switch by click, by the Left and Right keys anywhere in the page and by
-// the address's fragment, which follows the shown cue.
+// the address's fragment, which follows the cue the user switches to. The page
+// opens at its top: a fragment set while it loads, or one that names a panel,
+// would make the browser scroll to that panel, past the title and the tabs.
 const char* const tabScript = R"JS(
 (function () {
   var tabs = document.querySelector('.tabs');
   var buttons = tabs ? Array.prototype.slice.call(tabs.querySelectorAll('button')) : [];
   var panels = Array.prototype.slice.call(document.querySelectorAll('.panel'));
-  function show(id) {
+  function show(id, remember) {
     panels.forEach(function (panel) { panel.classList.toggle('active', panel.id === id); });
     buttons.forEach(function (button) {
       button.setAttribute('aria-selected', button.getAttribute('data-target') === id ? 'true' : 'false');
     });
-    if (window.history && history.replaceState) {
+    if (remember && window.history && history.replaceState) {
       try { history.replaceState(null, '', '#' + id); } catch (refused) { }
     }
   }
   buttons.forEach(function (button) {
-    button.addEventListener('click', function () { show(button.getAttribute('data-target')); });
+    button.addEventListener('click', function () { show(button.getAttribute('data-target'), true); });
   });
   document.addEventListener('keydown', function (event) {
     if ((event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') || event.altKey || event.ctrlKey || event.metaKey)
@@ -736,10 +738,13 @@ const char* const tabScript = R"JS(
   });
   var wanted = location.hash.slice(1);
   var named = panels.filter(function (panel) { return panel.id === wanted; });
-  if (named.length > 0)
-    show(wanted);
-  else if (panels.length > 0)
-    show(panels[0].id);
+  if (named.length > 0) {
+    show(wanted, false);
+    // A scroll of the page's own ends the browser's pending jump to the panel.
+    window.addEventListener('load', function () { window.scrollTo(0, 1); window.scrollTo(0, 0); });
+  } else if (panels.length > 0) {
+    show(panels[0].id, false);
+  }
 })();
 )JS";
 

@@ -225,7 +225,7 @@ void ExportPage::refreshPresetStrip()
 void ExportPage::refreshNamingPreview()
 {
     const auto& session = appState.session;
-    controls.showSession (session.getPreset(), session.getGroups());
+    controls.showSession (session.getPreset(), session.getTracks(), session.getGroups());
 }
 
 void ExportPage::refreshValidation()

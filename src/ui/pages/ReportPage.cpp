@@ -1,5 +1,6 @@
 #include "ui/pages/ReportPage.h"
 
+#include "core/fs/SafePath.h"
 #include "core/render/DeliverableColours.h"
 #include "core/model/Types.h"
 #include "ui/AppLookAndFeel.h"
@@ -465,7 +466,9 @@ void ReportPage::paintListBoxItem (int row, juce::Graphics& g, int width, int he
 
     g.setFont (AppLookAndFeel::bodyFont());
     g.setColour (attention ? palette.bad : palette.textPrimary);
-    g.drawText (cue.cueName.isEmpty() ? juce::String ("Delivery") : cue.cueName, x, 2, textWidth, firstHeight,
+    // The cue's folder name as its output folder and files show it.
+    const auto name = paths::withControlCharactersReplaced (cue.cueName);
+    g.drawText (name.isEmpty() ? juce::String ("Delivery") : name, x, 2, textWidth, firstHeight,
                 juce::Justification::centredLeft, true);
 
     auto second = juce::String ((int) cue.writtenFiles.size()) + " file(s)";

@@ -147,3 +147,36 @@ TEST (SafePath, PathLengthCountsCharactersNotBytes)
     // 239 two-byte letters: 240 characters, 479 bytes.
     EXPECT_TRUE (paths::isPathLengthAcceptable (make (juce::String::repeatedString (test::utf8 ("\xc3\xa9"), 239))));
 }
+
+// Control characters and the marks that reorder text never reach a name, and
+// a line showing a name replaces them the same way.
+TEST (SafePath, ControlCharactersAndReorderingMarksAreReplaced)
+{
+    const auto chars = [] (std::initializer_list<juce::juce_wchar> codes)
+    {
+        juce::String text;
+        for (auto c : codes)
+            text += juce::String::charToString (c);
+        return text;
+    };
+    const struct
+    {
+        juce::String text, shown, name;
+    } cases[] {
+        { "a" + chars ({ 0x1b }) + "[31mb", "a-[31mb", "a-[31mb" },
+        { "abc" + chars ({ 0x202e }) + "vaw.exe", "abc-vaw.exe", "abc-vaw.exe" },
+        { chars ({ 0x2066 }) + "x" + chars ({ 0x2069, 0x200f, 0x61c }), "-x---", "-x---" },
+        { "next" + chars ({ 0x85 }) + "line" + chars ({ 0x9f }), "next-line-", "next-line-" },
+        { "del" + chars ({ 0x7f }) + "x", "del-x", "del-x" },
+        // Other invisible or non-ASCII characters stay; a slash stays in a shown path.
+        { test::utf8 ("\xc3\x89" "clat") + chars ({ 0xa0, 0x200b }) + "a/b",
+          test::utf8 ("\xc3\x89" "clat") + chars ({ 0xa0, 0x200b }) + "a/b",
+          test::utf8 ("\xc3\x89" "clat") + chars ({ 0xa0, 0x200b }) + "a-b" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (paths::withControlCharactersReplaced (c.text), c.shown) << c.text;
+        EXPECT_EQ (paths::sanitiseComponent (c.text, "-", "FALLBACK", 0), c.name) << c.text;
+    }
+}

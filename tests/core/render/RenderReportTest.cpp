@@ -18,6 +18,7 @@ StemReport stemReport (int index, const char* name, int tracks, double peakAfter
     stem.id = juce::String ("stem-") + juce::String (index);
     stem.name = name;
     stem.index = index;
+    stem.number = index;  // numbered by the schema, as the files are
     stem.trackCount = tracks;
     stem.noTracks = tracks == 0;
     stem.skipped = tracks == 0;

@@ -114,10 +114,11 @@ TEST_F (HtmlReportInBrowser, CueTabsSwitchByKeyboardAndShowTheRightOutcome)
                "4cues|15files written|2need attention|12.5 selapsed|-0.60 dBshared gain");
     EXPECT_EQ (text ("document.querySelector('.card.bad .l').textContent"), "need attention");
 
-    // Only the first cue is shown at first, and the address names it.
+    // Only the first cue is shown at first; the address names no cue until
+    // the user switches, so the browser has no panel to scroll to.
     EXPECT_EQ (shownPanel(), "cue0");
     EXPECT_EQ (selectedTab(), "cue0");
-    EXPECT_EQ (fragment(), "#cue0");
+    EXPECT_EQ (fragment(), "");
     EXPECT_EQ (shownHeadline(), juce::String::fromUTF8 ("Opening Titles \xe2\x80\x94 delivered"));
     EXPECT_EQ (text ("document.querySelector('.panel.active .headline').className"), "headline good");
     EXPECT_EQ (text ("document.querySelectorAll('.panel.active svg.wave').length"), "8");
@@ -187,6 +188,50 @@ TEST_F (HtmlReportInBrowser, AddressFragmentChoosesTheCueAndAnEmptyRunStaysQuiet
     EXPECT_EQ (text ("document.querySelectorAll('.tabs button, .panel').length"), "0");
     press ("ArrowRight", arrowRight);
     EXPECT_EQ (text ("document.querySelector('.card .l').textContent"), "cues");
+
+    EXPECT_EQ (browser->pageErrors(), juce::StringArray()) << "the page reported errors";
+}
+
+// The saved page opens at its top, showing its title, summary and tabs, with
+// or without a cue named in the address, and stays there while the tabs are
+// switched.
+TEST_F (HtmlReportInBrowser, OpensAtItsTopAndSwitchingTabsKeepsItThere)
+{
+    const auto page = temp.child ("Corvane report.html");
+    juce::String failure;
+    ASSERT_TRUE (HtmlReport::write (test::realisticDelivery(), page, failure)) << failure;
+
+    const auto scrolled = [this] { return text ("String(Math.round(window.scrollY))"); };
+    const auto titleOnScreen = [this] {
+        return text ("String(document.querySelector('header h1').getBoundingClientRect().top >= 0)");
+    };
+
+    struct Case { const char* fragment; const char* shown; };
+    const Case cases[] { { "", "cue0" }, { "#cue2", "cue2" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fragment);
+        ASSERT_TRUE (browser->load ("about:blank", failure)) << failure;
+        ASSERT_TRUE (browser->load (pageUrl (page, c.fragment), failure)) << failure;
+        // The page is taller than the window, so a jump would show.
+        ASSERT_GT (evaluate ("document.documentElement.scrollHeight - window.innerHeight").toString().getIntValue(), 200);
+        EXPECT_EQ (shownPanel(), c.shown);
+        EXPECT_EQ (scrolled(), "0");
+        EXPECT_EQ (titleOnScreen(), "true");
+        if (*c.fragment == 0)
+            keepSample ("sample-report-as-opened");
+    }
+
+    // Switching by key and by click shows the cue and leaves the view alone.
+    press ("ArrowRight", arrowRight);
+    EXPECT_EQ (shownPanel(), "cue3");
+    EXPECT_EQ (fragment(), "#cue3");
+    EXPECT_EQ (scrolled(), "0");
+    evaluate ("document.querySelector('.tabs button[data-target=cue1]').click()");
+    EXPECT_EQ (shownPanel(), "cue1");
+    EXPECT_EQ (fragment(), "#cue1");
+    EXPECT_EQ (scrolled(), "0");
 
     EXPECT_EQ (browser->pageErrors(), juce::StringArray()) << "the page reported errors";
 }

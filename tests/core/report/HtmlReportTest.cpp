@@ -58,6 +58,7 @@ StemReport stemWith (int index, const char* name, int tracks)
     StemReport stem;
     stem.name = name;
     stem.index = index;
+    stem.number = index;  // numbered by the schema, as the files are
     stem.trackCount = tracks;
     stem.noTracks = tracks == 0;
     stem.peakBeforeDb = -6.0;

@@ -12,6 +12,7 @@ StemReport stem (int index, const char* name, int tracks, double peakBeforeDb, d
     s.id = "stem-" + juce::String (index);
     s.name = name;
     s.index = index;
+    s.number = index;  // numbered by the schema, as the files are
     s.trackCount = tracks;
     s.noTracks = tracks == 0;
     s.digitalSilence = tracks == 0 || peakBeforeDb <= -399.0;

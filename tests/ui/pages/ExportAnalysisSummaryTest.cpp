@@ -1,6 +1,7 @@
 #include "ExportAnalysisTestSupport.h"
 #include "GuiTestSupport.h"
 
+#include "core/render/RenderJob.h"
 #include "ui/pages/export/AnalysisSummary.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,9 @@ TEST (ExportAnalysisSummary, SeveralCuesCountStemsFormatsFullMixesAndTheAlternat
     EXPECT_EQ (lines[1], "Stems to export     7 across all cues");
     EXPECT_EQ (lines[2], "Files to write      24  (2 format(s), full mix included)");
 
-    // Exporting silence for empty stems counts every stem of the schema.
+    // Exporting silence for empty stems counts every stem of the schema, and
+    // every alternative mix that holds a stem, since each is then written
+    // (all but the brass mix of Chase, which holds none).
     preset = fixture.session.getPreset();
     preset.exportSettings.emptyStemPolicy = EmptyStemPolicy::exportSilence;
     preset.exportSettings.exportFullMix = false;
@@ -92,7 +95,7 @@ TEST (ExportAnalysisSummary, SeveralCuesCountStemsFormatsFullMixesAndTheAlternat
     fixture.session.setPreset (preset);
     lines = juce::StringArray::fromLines (analysisSummaryText (report, fixture.session));
     EXPECT_EQ (lines[1], "Stems to export     48 across all cues");
-    EXPECT_EQ (lines[2], "Files to write      50  (1 format(s))");
+    EXPECT_EQ (lines[2], "Files to write      56  (1 format(s))");
 }
 
 TEST (ExportAnalysisSummary, EntriesAndCleanedRowsComeFromTheRun)
@@ -166,5 +169,72 @@ TEST (ExportAnalysisSummary, UnassignedTracksAddTheNoteAndMarkTheirCue)
     preset.exportSettings.requireDecisionOnUnassigned = false;
     fixture.session.setPreset (preset);
     EXPECT_EQ (juce::StringArray::fromLines (analysisSummaryText (report, fixture.session)).size(), 3);
+}
+} // namespace brenlow::ui::test
+
+namespace brenlow::ui::test
+{
+// The count the summary announces is the count of files the export then
+// writes, with the alternative mixes switched on or off and two formats.
+TEST (ExportAnalysisSummary, FilesToWriteIsWhatTheExportWrites)
+{
+    AnalysisFixture fixture;
+    fixture.writeCues (true);
+    fixture.importAll();
+
+    auto preset = fixture.session.getPreset();
+    OutputFormat flac;
+    flac.codec = Codec::flac;
+    preset.exportSettings.formats = { preset.exportSettings.formats.front(), flac };
+    const auto brassMix = preset.schema.addSubmix ("Brass alone");
+    const auto synthMix = preset.schema.addSubmix ("Synths alone");
+    for (const auto& stem : preset.schema.stems)
+    {
+        preset.schema.setSubmixMembership (brassMix, stem.id, stem.displayName == "Brass");
+        preset.schema.setSubmixMembership (synthMix, stem.id, stem.displayName == "Synthesizers");
+    }
+    fixture.session.setPreset (preset);
+    const auto analysis = fixture.analyse();
+    ASSERT_EQ (analysis.reports.size(), 3u);
+
+    struct Case
+    {
+        const char* name;
+        bool alternativeMixes;
+        bool fullMix;
+        EmptyStemPolicy emptyPolicy;
+    };
+    const Case cases[] {
+        { "alternative mixes on", true, true, EmptyStemPolicy::skip },
+        { "alternative mixes off", false, true, EmptyStemPolicy::skip },
+        { "alternative mixes on, empty stems as silence", true, true, EmptyStemPolicy::exportSilence },
+        { "alternative mixes off, empty stems as silence", false, false, EmptyStemPolicy::exportSilence },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto edited = fixture.session.getPreset();
+        edited.exportSettings.exportSubmixes = c.alternativeMixes;
+        edited.exportSettings.exportFullMix = c.fullMix;
+        edited.exportSettings.emptyStemPolicy = c.emptyPolicy;
+        fixture.session.setPreset (edited);
+
+        const auto plan = RenderPlanner::buildBatch (fixture.session.getPreset(), fixture.session.getTracks(),
+                                                     fixture.session.getGroups(),
+                                                     fixture.exportFolder.getChildFile (c.name), false);
+        ASSERT_TRUE (plan.allOk) << plan.validation.toString();
+        std::vector<RenderRequest> requests;
+        for (const auto& result : plan.results)
+            requests.push_back (result.request);
+        const auto delivered = RenderJob::runBatchSynchronously (std::move (requests), nullptr, {});
+        ASSERT_EQ (delivered.failedCount(), 0) << delivered.toText();
+
+        const auto lines = juce::StringArray::fromLines (analysisSummaryText (analysis, fixture.session));
+        ASSERT_GE (lines.size(), 3) << lines.joinIntoString ("|");
+        EXPECT_EQ (lines[2].fromFirstOccurrenceOf ("Files to write", false, false).trim().upToFirstOccurrenceOf (" ", false, false),
+                   juce::String (delivered.totalFilesWritten()))
+            << lines[2];
+    }
 }
 } // namespace brenlow::ui::test

@@ -271,7 +271,11 @@ TEST (ExportCueTable, TypedCutsAreReadAsSecondsAndBadOnesChangeNothing)
         EXPECT_DOUBLE_EQ (t.table.getEntries()[(size_t) opening].trimSeconds, 0.5);
     }
 
-    EXPECT_DOUBLE_EQ (typeCut ("1,5"), 1.0);
+    // A comma is a decimal point, as in every other number field of the pages.
+    EXPECT_DOUBLE_EQ (typeCut ("1,5"), 1.5);
+    EXPECT_TRUE (t.table.getMessage().isEmpty());
+    EXPECT_DOUBLE_EQ (t.table.getEntries()[(size_t) opening].trimSeconds, 1.5);
+    EXPECT_DOUBLE_EQ (t.plannedFor (t.fixture.planExport(), openingId)->leadingCutSeconds, 1.5);
     EXPECT_DOUBLE_EQ (typeCut (""), 0.0);
     EXPECT_DOUBLE_EQ (t.plannedFor (t.fixture.planExport(), openingId)->leadingCutSeconds, 0.0);
 }

@@ -146,7 +146,7 @@ TEST_F (PreviewFixture, ThePreviewShowsTheNamesTheRenderWrites)
         edited.schema = preset.schema;
         variant.edit (edited);
         const auto written = renderedNames (edited, juce::String (&variant - variants.data()));
-        const auto preview = juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getGroups()));
+        const auto preview = juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getTracks(), session.getGroups()));
         EXPECT_EQ (written.size(), 6) << variant.name;
         EXPECT_EQ (preview.joinIntoString ("\n"), written.joinIntoString ("\n")) << variant.name;
     }
@@ -166,7 +166,7 @@ TEST_F (PreviewFixture, MoreMixesUnknownTokensAndNothingImported)
     edited.exportSettings.naming.stemTemplate = "{project}_{cue}_{mood}_{stemName}";
     session.updatePresetInPlace (edited);
 
-    const auto lines = juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getGroups()));
+    const auto lines = juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getTracks(), session.getGroups()));
     ASSERT_EQ (lines.size(), 8);
     EXPECT_EQ (lines[6], "... and 3 more alternative mix(es)");
     EXPECT_EQ (lines[7], "unknown token(s): {mood}");
@@ -178,8 +178,60 @@ TEST_F (PreviewFixture, MoreMixesUnknownTokensAndNothingImported)
     edited.exportSettings.naming.stemTemplate = "{cue}_{stemIndex}";
     edited.metadata.cue = "Main Title";
     session.updatePresetInPlace (edited);
-    EXPECT_EQ (namingPreviewText (session.getPreset(), {}), "Main Title_01.wav\nMain Title_02.wav\nMain Title_03.wav");
+    EXPECT_EQ (namingPreviewText (session.getPreset(), {}, {}), "Main Title_01.wav\nMain Title_02.wav\nMain Title_03.wav");
 }
 
+} // namespace
+} // namespace brenlow::ui
+
+namespace brenlow::ui
+{
+namespace
+{
+// Empty stems before and between the assigned ones: the preview lists the
+// names the render of the first cue writes, whatever the numbering, the
+// order of the numbers and the fate of the empty stems.
+TEST_F (PreviewFixture, EmptyStemsBeforeAndBetweenAreNumberedAsTheRenderNumbersThem)
+{
+    // Drums and Strings (third and fifth) and the seventh stem hold the
+    // tracks; the mix without percussion holds only empty stems.
+    const auto& stems = preset.schema.stems;
+    ASSERT_GE (stems.size(), 7u);
+    const juce::String order[] = { "perc.wav", "strings.wav", "brass.wav" };
+    const size_t targets[] = { 2, 4, 6 };
+    for (int i = 0; i < 3; ++i)
+        for (const auto& track : session.getTracks())
+            if (track.file.getFileName() == order[i])
+                session.assignTracks ({ track.id }, stems[targets[i]].id, false);
+
+    struct Variant
+    {
+        const char* name;
+        StemNumbering numbering;
+        bool mixesFirst;
+        EmptyStemPolicy emptyPolicy;
+    };
+    const Variant variants[] {
+        { "renumbered", StemNumbering::consecutiveExported, false, EmptyStemPolicy::skip },
+        { "renumbered after the mixes", StemNumbering::consecutiveExported, true, EmptyStemPolicy::skip },
+        { "renumbered, empty stems as silence", StemNumbering::consecutiveExported, false, EmptyStemPolicy::exportSilence },
+        { "schema numbers", StemNumbering::schemaIndex, false, EmptyStemPolicy::skip },
+        { "schema numbers after the mixes, empty stems as silence", StemNumbering::schemaIndex, true,
+          EmptyStemPolicy::exportSilence },
+    };
+
+    for (const auto& variant : variants)
+    {
+        auto edited = session.getPreset();
+        edited.schema = preset.schema;
+        edited.exportSettings = preset.exportSettings;
+        edited.exportSettings.naming.numbering = variant.numbering;
+        edited.exportSettings.naming.numberMixesFirst = variant.mixesFirst;
+        edited.exportSettings.emptyStemPolicy = variant.emptyPolicy;
+        const auto written = renderedNames (edited, juce::String ("gaps ") + variant.name);
+        const auto preview = juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getTracks(), session.getGroups()));
+        EXPECT_EQ (preview.joinIntoString ("\n"), written.joinIntoString ("\n")) << variant.name;
+    }
+}
 } // namespace
 } // namespace brenlow::ui

@@ -650,7 +650,7 @@ TEST (ExportSettingsBlocks, ScreenshotOfTheBlocksStacked)
     test::BoundExportControls bound (session);
     TrackGroup cue;
     cue.name = "Harbour Lights";
-    bound.controls.showSession (session.getPreset(), { cue });
+    bound.controls.showSession (session.getPreset(), {}, { cue });
 
     struct Stack : juce::Component, juce::DragAndDropContainer
     {

@@ -4,6 +4,8 @@
 #include "ui/Palette.h"
 #include "ui/widgets/TextBlock.h"
 
+#include <algorithm>
+
 using namespace brenlow;
 using namespace brenlow::ui;
 using namespace brenlow::ui::test;
@@ -234,4 +236,56 @@ TEST_F (ReportPageBasics, PlayerHeightIsBoundedAndDraggedByTheGrip)
                                        grip, now, centre.toFloat(), now, 1, true));
     EXPECT_EQ (page().getTransportHeight(), juce::jmax (140, before) + 40);
     EXPECT_EQ (state().settings->getIntValue ("reportTransportHeight"), page().getTransportHeight());
+}
+
+// A cue folder named with an escape sequence and a right-to-left override is
+// listed as its output folder and files show it: those characters replaced.
+TEST_F (ReportPageBasics, TheCueListShowsControlCharactersOfACueNameReplaced)
+{
+    exportTwoCues();
+    const auto rendered = state().lastReport;
+    const auto listedAs = [&] (const juce::String& cueName)
+    {
+        auto batch = rendered;
+        batch.reports[1].cueName = cueName;
+        state().setLastReport (batch);
+        pump (40);
+        return snapshot (cueList());
+    };
+
+    const auto hostile = listedAs ("1M02 " + juce::String::charToString ((juce::juce_wchar) 0x1b) + "[1m"
+                                   + juce::String::charToString ((juce::juce_wchar) 0x202e) + "esahC");
+    const auto replaced = listedAs ("1M02 -[1m-esahC");
+    ASSERT_EQ (hostile.getBounds(), replaced.getBounds());
+    int differing = 0;
+    for (int y = 0; y < hostile.getHeight(); ++y)
+        for (int x = 0; x < hostile.getWidth(); ++x)
+            differing += hostile.getPixelAt (x, y) != replaced.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
+
+// Chase has nothing on Brass, between Strings and Percussion: the page lists
+// the files as delivered, renumbered 01, 02, and the text report it saves
+// lists each stem under the number its file carries.
+TEST_F (ReportPageBasics, ACueWithAnEmptyStemListsItsFilesAsNumberedOnDisk)
+{
+    exportTwoCues();
+    clickCue (1);
+    ASSERT_EQ (cueList().getSelectedRow(), 1);
+
+    EXPECT_EQ (rowNames(), juce::StringArray ({ "1M02 Chase_01_Strings.wav", "1M02 Chase_02_Percussion.wav",
+                                                "1M02 Chase_Full Mix.wav", "1M02 Chase_Underscore.wav" }));
+    EXPECT_TRUE (summaryText().contains ("2 stems assigned - 1 empty stem")) << summaryText();
+
+    const auto text = juce::StringArray::fromLines (state().lastReport.reports[1].toText());
+    const auto listed = [&text] (const juce::String& start) {
+        return std::any_of (text.begin(), text.end(), [&start] (const juce::String& line) { return line.startsWith (start); });
+    };
+    EXPECT_TRUE (listed ("  01  Strings ")) << text.joinIntoString ("\n");
+    EXPECT_TRUE (listed ("  02  Percussion ")) << text.joinIntoString ("\n");
+    EXPECT_TRUE (text.contains ("  02 Brass")) << "the empty stem keeps its place in the preset";
+
+    juce::File written;
+    juce::String error;
+    EXPECT_TRUE (writeScreenshot (snapshot (*main), "report-page-empty-stem.png", written, error)) << error;
 }

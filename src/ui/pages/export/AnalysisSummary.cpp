@@ -1,7 +1,10 @@
 #include "ui/pages/export/AnalysisSummary.h"
 
 #include "core/model/Types.h"
+#include "core/render/DeliveryNames.h"
+#include "core/render/RenderPlan.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brenlow::ui
@@ -31,32 +34,13 @@ const RenderReport* reportForCue (const BatchReport& batch, const juce::String& 
     return nullptr;
 }
 
-bool stemHasTracks (const RenderReport& report, const juce::String& stemId)
+// The request the export plans for an analysed cue, matched by its cue.
+const RenderRequest* requestFor (const RenderPlanner::BatchResult& plan, const RenderReport& report)
 {
-    for (const auto& stem : report.stems)
-        if (stem.id == stemId)
-            return ! stem.noTracks;
-    return false;
-}
-
-// Alternative mixes the cue writes: those with at least one stem that
-// received tracks, after the cue's own exceptions.
-int writtenSubmixCount (const RenderReport& report, const Session& session)
-{
-    const auto& schema = session.getPreset().schema;
-    const auto* cue = session.findGroup (report.groupId);
-    int count = 0;
-    for (const auto& mix : schema.submixes)
-    {
-        const auto stems = cue != nullptr ? cue->stemsForSubmix (mix) : mix.stems;
-        for (const auto& id : stems)
-            if (stemHasTracks (report, id))
-            {
-                ++count;
-                break;
-            }
-    }
-    return count;
+    for (const auto& result : plan.results)
+        if (result.request.groupId == report.groupId)
+            return &result.request;
+    return nullptr;
 }
 } // namespace
 
@@ -76,17 +60,20 @@ juce::String analysisSummaryText (const BatchReport& batch, const Session& sessi
     for (size_t i = 0; i < settings.formats.size() && i < 2; ++i)
         formats += settings.formats[i].enabled ? 1 : 0;
 
+    // Counted from what the export plans for each analysed cue, by the
+    // render's own rules, so they are the files it writes.
+    const auto plan = RenderPlanner::buildBatch (preset, session.getTracks(), session.getGroups(), {}, true);
     int totalStems = 0;
     int files = 0;
     for (const auto& report : batch.reports)
     {
-        const int stems = settings.emptyStemPolicy == EmptyStemPolicy::exportSilence ? (int) report.stems.size()
-                                                                                      : report.assignedStemCount();
-        totalStems += stems;
-        files += formats * stems;
-        if (settings.exportFullMix)
-            files += formats;
-        files += formats * writtenSubmixCount (report, session);
+        const auto* request = requestFor (plan, report);
+        if (request == nullptr)
+            continue;
+        const auto deliverables = deliveryNames::deliverablesOf (*request);
+        totalStems += (int) std::count_if (deliverables.begin(), deliverables.end(),
+                                           [] (const Deliverable& d) { return d.kind == DeliverableKind::stem; });
+        files += deliveryNames::fileCountOf (*request);
     }
 
     juce::StringArray lines;

@@ -1,5 +1,7 @@
 #include "ui/pages/export/SettingsBlocks.h"
 
+#include "ui/TypedNumber.h"
+
 namespace brenlow::ui
 {
 namespace
@@ -46,7 +48,7 @@ CleanupBlock::CleanupBlock()
     {
         if (text.containsIgnoreCase ("inf") || text.containsChar ((juce::juce_wchar) 0x221e))
             return depthMinimum;
-        return text.trim().replaceCharacter (',', '.').retainCharacters ("0123456789.-+").getDoubleValue();
+        return readTypedNumber (text);
     };
     depthSlider.updateText();
 

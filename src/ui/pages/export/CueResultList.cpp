@@ -6,6 +6,7 @@
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
 #include "ui/Palette.h"
+#include "ui/TypedNumber.h"
 
 #include <algorithm>
 
@@ -375,14 +376,14 @@ bool CueResultList::commitRow (int row, const juce::String& text)
     {
         const bool readable = text.isEmpty()
                               || (text.containsOnly ("0123456789.,+ ") && text.containsAnyOf ("0123456789")
-                                  && text.getDoubleValue() >= 0.0);
+                                  && readTypedNumber (text) >= 0.0);
         if (! readable)
         {
             message = badCutText;
             repaint();
             return false;
         }
-        e.trimSeconds = text.isEmpty() ? 0.0 : text.getDoubleValue();
+        e.trimSeconds = text.isEmpty() ? 0.0 : readTypedNumber (text);
         message.clear();
         repaint();
         if (onTrimChanged)

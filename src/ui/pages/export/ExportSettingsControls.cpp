@@ -64,9 +64,10 @@ void ExportSettingsControls::refreshDependents (const ExportSettings& settings)
 namespace brenlow::ui
 {
 
-void ExportSettingsControls::showSession (const Preset& preset, const std::vector<TrackGroup>& cueList)
+void ExportSettingsControls::showSession (const Preset& preset, const std::vector<TrackItem>& tracks,
+                                          const std::vector<TrackGroup>& cueList)
 {
-    namingRules.showPreview (namingPreviewText (preset, cueList));
+    namingRules.showPreview (namingPreviewText (preset, tracks, cueList));
     cues.showCues (cueList);
 }
 

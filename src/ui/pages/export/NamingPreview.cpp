@@ -1,7 +1,10 @@
 #include "ui/pages/export/NamingPreview.h"
 
-#include "core/codec/FormatCapabilities.h"
 #include "core/fs/FileNameBuilder.h"
+#include "core/render/DeliveryNames.h"
+#include "core/render/RenderPlan.h"
+
+#include <algorithm>
 
 namespace brenlow::ui
 {
@@ -21,74 +24,53 @@ OutputFormat previewFormat (const ExportSettings& settings)
     fallback.sampleRate = 0.0;
     return fallback;
 }
+
+// The request of the first cue the render would write, as the render plans
+// it. Before any of its stems has a track, every stem counts as written, so
+// the preview still shows what the rules give.
+RenderRequest firstCueRequest (const Preset& preset, const std::vector<TrackItem>& tracks,
+                               const std::vector<TrackGroup>& cues)
+{
+    auto batch = RenderPlanner::buildBatch (preset, tracks, cues, {}, true);
+    auto request = ! batch.results.empty() ? std::move (batch.results.front().request)
+                                           : RenderPlanner::build (preset, {}, {}, true).request;
+
+    const auto hasTracks = [] (const StemPlan& plan) { return ! plan.tracks.empty(); };
+
+    if (std::none_of (request.stems.begin(), request.stems.end(), hasTracks))
+        for (auto& plan : request.stems)
+            plan.emptyPolicy = EmptyStemPolicy::exportSilence;
+
+    return request;
+}
 } // namespace
 
-juce::String namingPreviewText (const Preset& preset, const std::vector<TrackGroup>& cues)
+juce::String namingPreviewText (const Preset& preset, const std::vector<TrackItem>& tracks,
+                                const std::vector<TrackGroup>& cues)
 {
-    const auto& settings = preset.exportSettings;
-    const auto& naming = settings.naming;
-    const auto& schema = preset.schema;
-
-    const auto format = previewFormat (settings);
-    const auto rate = format.sampleRate > 0.0 ? format.sampleRate : settings.masterSampleRate;
-
-    NamingContext base;
-    base.publisher = preset.metadata.publisher;
-    base.project = preset.metadata.project;
-    base.cue = preset.metadata.cue;
-    base.composer = preset.metadata.composer;
-    base.version = preset.metadata.version;
-    if (! cues.empty())
-    {
-        if (settings.batch.folderNameTarget == FolderTitleTarget::cue)
-            base.cue = cues.front().name;
-        else if (settings.batch.folderNameTarget == FolderTitleTarget::project)
-            base.project = cues.front().name;
-    }
-    base.indexPadding = naming.indexPadding;
-    base.sampleRate = formats::nearestSupportedSampleRate (format.codec, rate);
-    base.codec = format.codec;
-    base.sampleFormat = format.sampleFormat;
-    base.mp3Bitrate = format.mp3Bitrate;
+    const auto request = firstCueRequest (preset, tracks, cues);
+    const auto& naming = request.preset.exportSettings.naming;
+    const auto format = previewFormat (request.preset.exportSettings);
+    const auto rate = deliveryNames::outputRateOf (request, format);
 
     juce::StringArray unknownTokens;
     juce::StringArray lines;
-    const auto line = [&] (const juce::String& nameTemplate, const juce::String& name, const juce::String& code, int index)
-    {
-        auto context = base;
-        context.stemName = name;
-        context.stemCode = code;
-        context.stemIndex = index;
-        lines.add (FileNameBuilder::makeFileName (nameTemplate, context, naming, &unknownTokens));
-    };
+    int stems = 0, alternativeMixes = 0;
 
-    int counter = 1;
-    if (naming.numberMixesFirst && settings.exportFullMix)
-        counter = settings.fullMixIndex + 1 + (settings.exportSubmixes ? (int) schema.submixes.size() : 0);
-
-    for (size_t i = 0; i < juce::jmin ((size_t) 3, schema.stems.size()); ++i)
+    for (const auto& deliverable : deliveryNames::deliverablesOf (request))
     {
-        const auto& stem = schema.stems[i];
-        const auto own = stem.namingTemplate.trim();
-        const auto index = naming.numbering == StemNumbering::consecutiveExported ? counter++ : stem.index;
-        line (own.isNotEmpty() ? own : naming.stemTemplate, stem.effectiveFileNameToken(), stem.shortCode, index);
+        const auto kind = deliverable.kind;
+
+        if ((kind == DeliverableKind::stem && ++stems > 3)
+            || (kind == DeliverableKind::alternativeMix && ++alternativeMixes > 2))
+            continue;
+
+        const auto context = deliveryNames::contextFor (request, format, deliverable, rate);
+        lines.add (FileNameBuilder::makeFileName (deliverable.nameTemplate, context, naming, &unknownTokens));
     }
 
-    if (settings.exportFullMix)
-        line (naming.mixTemplate, settings.fullMixName, settings.fullMixCode, settings.fullMixIndex);
-
-    if (settings.exportSubmixes)
-    {
-        const auto& mixes = schema.submixes;
-        for (size_t i = 0; i < juce::jmin ((size_t) 2, mixes.size()); ++i)
-        {
-            const auto& mix = mixes[i];
-            const auto code = mix.shortCode.trim().isNotEmpty() ? mix.shortCode : mix.name;
-            line (naming.mixTemplate, mix.name, code, settings.fullMixIndex + 1 + (int) i);
-        }
-        if (mixes.size() >= 3)
-            lines.add ("... and " + juce::String ((int) mixes.size() - 2) + " more alternative mix(es)");
-    }
+    if (alternativeMixes >= 3)
+        lines.add ("... and " + juce::String (alternativeMixes - 2) + " more alternative mix(es)");
 
     if (! unknownTokens.isEmpty())
         lines.add ("unknown token(s): " + unknownTokens.joinIntoString (", "));

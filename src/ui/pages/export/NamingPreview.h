@@ -10,10 +10,13 @@
 namespace brenlow::ui
 {
 
-// Up to six example file names the preset gives, one a line: the first
-// three stems, the full mix and the first two alternative mixes, named as
-// the render names them for the first cue, in the first format written;
-// then a count of further alternative mixes and any unknown tokens.
-juce::String namingPreviewText (const Preset& preset, const std::vector<TrackGroup>& cues);
+// Up to six file names the render of the first cue writes, one a line, in
+// the first format written: its first three stems, the full mix and its
+// first two alternative mixes, numbered as the render numbers them; then a
+// count of its further alternative mixes and any unknown tokens. While no
+// stem of that cue has a track (nothing imported yet, nothing assigned), the
+// names are those every stem of the preset would get.
+juce::String namingPreviewText (const Preset& preset, const std::vector<TrackItem>& tracks,
+                                const std::vector<TrackGroup>& cues);
 
 } // namespace brenlow::ui

@@ -2,6 +2,7 @@
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
+#include "ui/TypedNumber.h"
 
 #include <cmath>
 
@@ -14,14 +15,6 @@ constexpr int rowGap = 6;
 constexpr int labelGap = 5;
 constexpr int labelAboveHeight = 20;
 constexpr int narrowestControl = 175;
-
-// Typed slider text: the unit may be left on, and a comma is read as a
-// decimal point ("1,5 s").
-double readTypedNumber (const juce::String& typed)
-{
-    const auto text = typed.trim().replaceCharacter (',', '.');
-    return text.retainCharacters ("0123456789.-+").getDoubleValue();
-}
 } // namespace
 
 SettingsBlock::SettingsBlock (const juce::String& title, const juce::String& subtitle)

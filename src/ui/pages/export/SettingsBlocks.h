@@ -250,7 +250,7 @@ public:
     void refreshDependents (const ExportSettings& settings);
 
     // The example names under "Preview" and the cue count under "Cues".
-    void showSession (const Preset& preset, const std::vector<TrackGroup>& cues);
+    void showSession (const Preset& preset, const std::vector<TrackItem>& tracks, const std::vector<TrackGroup>& cues);
 
     // Each block, in the order the layout registers them.
     std::vector<SettingsBlock*> blocks();

@@ -1,0 +1,120 @@
+#include "RenderFixtures.h"
+
+#include "core/render/RenderJob.h"
+#include "core/report/HtmlReport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace brenlow;
+using namespace brenlow::test;
+
+namespace
+{
+// The two digits after "Cue1_" in a stem file's name, or -1 when the name
+// carries none.
+int numberInFileName (const juce::File& file)
+{
+    const auto afterCue = file.getFileNameWithoutExtension().fromFirstOccurrenceOf ("Cue1_", false, false);
+    const auto digits = afterCue.upToFirstOccurrenceOf ("_", false, false);
+    return digits.length() == 2 && digits.containsOnly ("0123456789") ? digits.getIntValue() : -1;
+}
+
+const WrittenFile* stemFile (const RenderReport& report, const juce::String& stemName)
+{
+    for (const auto& written : report.writtenFiles)
+        if (written.kind == DeliverableKind::stem && written.label == stemName)
+            return &written;
+    return nullptr;
+}
+
+juce::String twoDigits (int number)
+{
+    return juce::String (number).paddedLeft ('0', 2);
+}
+} // namespace
+
+// Stems with nothing assigned before and between the assigned ones: the
+// stem tables of the text and HTML reports list each stem by the number its
+// delivered file carries, and by its place in the preset when its file
+// carries none.
+TEST (ReportStemNumbers, TheReportsListTheNumberTheDeliveredFileCarries)
+{
+    TempFolder folder;
+    const auto drums = folder.child ("sources/Drums.wav");
+    const auto strings = folder.child ("sources/Strings.wav");
+    writeWavFixture (drums, 2, 48000.0, 24, 4800, partials (0.3, 1));
+    writeWavFixture (strings, 2, 48000.0, 24, 4800, partials (0.2, 2));
+    const std::vector<TrackItem> tracks { trackFor (drums, "s3"), trackFor (strings, "s5") };
+    const juce::StringArray stemNames { "High Percussion", "Low Percussion", "Drums", "Brass", "Strings" };
+
+    struct Case
+    {
+        const char* name;
+        StemNumbering numbering;
+        EmptyStemPolicy emptyPolicy;
+        bool mixesFirst;
+        const char* stemTemplate;
+    };
+    const Case cases[] {
+        { "renumbered", StemNumbering::consecutiveExported, EmptyStemPolicy::skip, false, "{cue}_{stemIndex}_{stemName}" },
+        { "renumbered after the mixes", StemNumbering::consecutiveExported, EmptyStemPolicy::skip, true,
+          "{cue}_{stemIndex}_{stemName}" },
+        { "renumbered, empty stems written", StemNumbering::consecutiveExported, EmptyStemPolicy::exportSilence, false,
+          "{cue}_{stemIndex}_{stemName}" },
+        { "schema numbers", StemNumbering::schemaIndex, EmptyStemPolicy::skip, false, "{cue}_{stemIndex}_{stemName}" },
+        { "no number in the names", StemNumbering::consecutiveExported, EmptyStemPolicy::skip, false, "{cue}_{stemName}" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto preset = presetWithStems (stemNames);
+        auto& naming = preset.exportSettings.naming;
+        naming.numbering = c.numbering;
+        naming.numberMixesFirst = c.mixesFirst;
+        naming.stemTemplate = c.stemTemplate;
+        preset.exportSettings.emptyStemPolicy = c.emptyPolicy;
+        addAlternativeMix (preset, "Rhythm", { "s3" });
+
+        const auto output = folder.child (juce::String ("out/") + c.name);
+        const auto plan = RenderPlanner::build (preset, tracks, output, false);
+        ASSERT_TRUE (plan.ok) << plan.validation.toString();
+        BatchReport batch;
+        batch.reports.push_back (RenderJob::runSynchronously (plan.request, nullptr));
+        const auto& report = batch.reports.front();
+        ASSERT_TRUE (report.succeeded) << report.errors.joinIntoString (" | ");
+
+        const auto text = juce::StringArray::fromLines (report.toText());
+        const auto html = HtmlReport::generate (batch);
+        const bool numbered = juce::String (c.stemTemplate).contains ("{stemIndex}");
+
+        for (int i = 0; i < stemNames.size(); ++i)
+        {
+            const auto& name = stemNames[i];
+            SCOPED_TRACE (name);
+            const auto* written = stemFile (report, name);
+            const bool assigned = name == "Drums" || name == "Strings";
+            ASSERT_EQ (written != nullptr, assigned || c.emptyPolicy == EmptyStemPolicy::exportSilence);
+
+            const auto expected = written != nullptr && numbered ? numberInFileName (written->file) : i + 1;
+            ASSERT_GT (expected, 0) << (written != nullptr ? written->file.getFileName() : juce::String());
+            const auto number = twoDigits (expected);
+
+            if (assigned)
+            {
+                const auto row = "  " + number + "  " + name.paddedRight (' ', 18) + "  1 track(s)";
+                EXPECT_TRUE (std::any_of (text.begin(), text.end(), [&] (const juce::String& line) { return line.startsWith (row); }))
+                    << report.toText();
+                EXPECT_TRUE (html.contains ("<td>" + number + "</td><td>" + name + "</td>")) << "HTML stem table";
+            }
+            else
+            {
+                EXPECT_TRUE (text.contains ("  " + number + " " + name)) << report.toText();
+                EXPECT_TRUE (html.contains (number + " " + name)) << "HTML note on empty stems";
+            }
+        }
+    }
+}
