@@ -3,6 +3,7 @@
 #include "core/fs/SafePath.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
+#include "ui/AsyncDialogs.h"
 #include "ui/DesktopActions.h"
 #include "ui/Palette.h"
 #include "ui/ThemeSettings.h"
@@ -63,7 +64,7 @@ MainComponent::MainComponent()
 
     titleBanner.setInterceptsMouseClicks (false, false);
 
-    footerSummary.onDestinationClick = [this] { openFolderContents (appState.outputFolder); };
+    footerSummary.onDestinationClick = [this] { openFolderContents (appState.outputFolder, this); };
 
     addAndMakeVisible (titleBanner);
     addAndMakeVisible (presetLabel);
@@ -536,14 +537,20 @@ void MainComponent::openManual()
     const auto executableFolder =
         juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     const auto manual = findManual (executableFolder);
+    const auto online = juce::URL (juce::String (CompanyMark::makerWebSite).trimCharactersAtEnd ("/") + "/manual");
+    const auto where = manual.existsAsFile() ? manual.getFullPathName() : online.toString (false);
+
+    juce::Component::SafePointer<MainComponent> safeThis (this);
+    auto failed = [safeThis, where]
+    {
+        dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, "The manual could not be opened",
+                             "The browser could not be launched.\n" + where, safeThis.getComponent());
+    };
 
     if (manual.existsAsFile())
-    {
-        manual.startAsProcess();
-        return;
-    }
-
-    juce::URL (juce::String (CompanyMark::makerWebSite).trimCharactersAtEnd ("/") + "/manual").launchInDefaultBrowser();
+        openWithDefaultApplication (manual, std::move (failed));
+    else
+        openWebAddress (online, std::move (failed));
 }
 
 void MainComponent::applyStoredTheme()

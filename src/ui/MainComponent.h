@@ -45,8 +45,9 @@ public:
     void loadProjectFile (const juce::File& file);
     void saveProject (bool saveAs);
 
-    // Opens the manual found near the executable, else the online one.
-    static void openManual();
+    // Opens the manual found near the executable, else the online one; a
+    // box says where it is when no browser could be started for it.
+    void openManual();
 
     // The first "manual/index.html", "Resources/manual/index.html" or
     // "docs/manual/index.html" in the folder or one of its parents; a
