@@ -569,9 +569,7 @@ void MainComponent::requestClose (std::function<void()> continuation)
 {
     if (exportPage == nullptr || ! exportPage->isRendering())
     {
-        appState.saveSettings();
-        if (continuation)
-            continuation();
+        requestQuit (std::move (continuation));
         return;
     }
 
@@ -582,12 +580,34 @@ void MainComponent::requestClose (std::function<void()> continuation)
         juce::ModalCallbackFunction::create (
             [safeThis, continuation = std::move (continuation)] (int answer)
             {
-                if (safeThis == nullptr || answer == 0)
-                    return;
-                safeThis->appState.saveSettings();
-                if (continuation)
-                    continuation();
+                if (safeThis != nullptr && answer != 0)
+                    safeThis->requestQuit (continuation);
             }));
+}
+
+void MainComponent::requestQuit (std::function<void()> continuation)
+{
+    if (! appState.hasUnsavedPresetChanges())
+    {
+        appState.saveSettings();
+        if (continuation)
+            continuation();
+        return;
+    }
+
+    juce::Component::SafePointer<MainComponent> safeThis (this);
+    dialogs::askYesNo (juce::MessageBoxIconType::WarningIcon, "The preset has unsaved changes",
+                       "Closing now loses the changes made to the preset '" + appState.session.getPreset().name
+                           + "'; save them first on the Preset page to keep them.",
+                       this,
+                       [safeThis, continuation = std::move (continuation)] (bool yes)
+                       {
+                           if (safeThis == nullptr || ! yes)
+                               return;
+                           safeThis->appState.saveSettings();
+                           if (continuation)
+                               continuation();
+                       });
 }
 
 } // namespace brenlow::ui

@@ -36,9 +36,14 @@ public:
     // Refreshes the preset label, the footer groups and the reachable steps.
     void updateFooter();
 
-    // Saves the settings and runs the continuation; while a render runs it
-    // asks first, and a No keeps the window open.
+    // Saves the settings and runs the continuation. While a render runs it
+    // asks first; then, when the session's preset has unsaved changes, it
+    // asks whether to lose them. A No keeps the window open.
     void requestClose (std::function<void()> continuation);
+
+    // The same for a quit request of the system, which asks only about the
+    // preset's unsaved changes (a running render is cancelled).
+    void requestQuit (std::function<void()> continuation);
 
     void showMenu();
     void openProject();
