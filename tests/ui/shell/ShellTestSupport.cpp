@@ -124,6 +124,13 @@ void pressKey (juce::Component& target, int keyCode)
 
 void clickAt (juce::Component& component, juce::Point<int> position)
 {
+    // The real pointer goes there first, so that a late report of where it
+    // is (windows coming and going move what lies under it) agrees with the
+    // click: asking where it is waits for the display to have moved it.
+    juce::Desktop::setMousePosition (component.localPointToGlobal (position));
+    juce::ignoreUnused (juce::Desktop::getMousePosition());
+    pump (30);
+
     for (const auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                 juce::ModifierKeys() })
         sendMouse (component, position, buttons);

@@ -35,7 +35,8 @@ void highlightMenuItem (MainComponent& main, juce::Component& menu, const juce::
 void pressKey (juce::Component& target, int keyCode);
 
 // A left click (press and release) at a point of the component, delivered
-// through its window as the windowing system delivers it.
+// through its window as the windowing system delivers it, with the real
+// pointer moved there first.
 void clickAt (juce::Component& component, juce::Point<int> position);
 
 // One notch of the mouse wheel at a point of the component, delivered
