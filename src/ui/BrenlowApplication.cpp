@@ -43,7 +43,10 @@ void BrenlowApplication::shutdown()
 
 void BrenlowApplication::systemRequestedQuit()
 {
-    quit();
+    if (mainWindow != nullptr)
+        mainWindow->quitRequested();
+    else
+        quit();
 }
 
 } // namespace brenlow::ui

@@ -24,7 +24,8 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
 
-    // Quits at once, without asking, also while a render runs.
+    // Quits, after asking first when the session's preset has unsaved
+    // changes (a running render is cancelled without asking).
     void systemRequestedQuit() override;
 
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }

@@ -1,23 +1,29 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 namespace brenlow::ui
 {
 
-// Shows an existing folder's contents in the desktop's file manager (reveals
-// it when it cannot be opened); anything but an existing directory is ignored.
-void openFolderContents (const juce::File& folder);
+// Shows an existing folder's contents in the desktop's file manager;
+// anything but an existing directory is ignored. When no file manager can
+// be started for it, a warning box (associated with the component) says so
+// and gives the folder's full path, so the user can open it by hand.
+void openFolderContents (const juce::File& folder, juce::Component* associated);
 
-// Opens a file with the desktop's default application; false when that
-// could not be started.
-bool openWithDefaultApplication (const juce::File& file);
+// Opens a file with the desktop's default application. `failed` runs on the
+// message thread when nothing could be started for it: at once, or when the
+// desktop's opener gives up shortly after.
+void openWithDefaultApplication (const juce::File& file, std::function<void()> failed);
 
-// Receives what would be handed to the desktop instead (tests install one;
-// an empty function restores the desktop). Its answer says whether opening
-// worked.
+// Opens a web address in the desktop's browser; `failed` as above.
+void openWebAddress (const juce::URL& address, std::function<void()> failed);
+
+// Receives the files and folders that would be handed to the desktop
+// instead (tests install one; an empty function restores the desktop). Its
+// answer says whether opening worked.
 using DesktopOpener = std::function<bool (const juce::File&)>;
 void setDesktopOpener (DesktopOpener opener);
 

@@ -3,6 +3,7 @@
 #include "core/fs/SafePath.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
+#include "ui/AsyncDialogs.h"
 #include "ui/DesktopActions.h"
 #include "ui/Palette.h"
 #include "ui/ThemeSettings.h"
@@ -63,7 +64,7 @@ MainComponent::MainComponent()
 
     titleBanner.setInterceptsMouseClicks (false, false);
 
-    footerSummary.onDestinationClick = [this] { openFolderContents (appState.outputFolder); };
+    footerSummary.onDestinationClick = [this] { openFolderContents (appState.outputFolder, this); };
 
     addAndMakeVisible (titleBanner);
     addAndMakeVisible (presetLabel);
@@ -536,14 +537,20 @@ void MainComponent::openManual()
     const auto executableFolder =
         juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     const auto manual = findManual (executableFolder);
+    const auto online = juce::URL (juce::String (CompanyMark::makerWebSite).trimCharactersAtEnd ("/") + "/manual");
+    const auto where = manual.existsAsFile() ? manual.getFullPathName() : online.toString (false);
+
+    juce::Component::SafePointer<MainComponent> safeThis (this);
+    auto failed = [safeThis, where]
+    {
+        dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, "The manual could not be opened",
+                             "The browser could not be launched.\n" + where, safeThis.getComponent());
+    };
 
     if (manual.existsAsFile())
-    {
-        manual.startAsProcess();
-        return;
-    }
-
-    juce::URL (juce::String (CompanyMark::makerWebSite).trimCharactersAtEnd ("/") + "/manual").launchInDefaultBrowser();
+        openWithDefaultApplication (manual, std::move (failed));
+    else
+        openWebAddress (online, std::move (failed));
 }
 
 void MainComponent::applyStoredTheme()
@@ -562,9 +569,7 @@ void MainComponent::requestClose (std::function<void()> continuation)
 {
     if (exportPage == nullptr || ! exportPage->isRendering())
     {
-        appState.saveSettings();
-        if (continuation)
-            continuation();
+        requestQuit (std::move (continuation));
         return;
     }
 
@@ -575,12 +580,34 @@ void MainComponent::requestClose (std::function<void()> continuation)
         juce::ModalCallbackFunction::create (
             [safeThis, continuation = std::move (continuation)] (int answer)
             {
-                if (safeThis == nullptr || answer == 0)
-                    return;
-                safeThis->appState.saveSettings();
-                if (continuation)
-                    continuation();
+                if (safeThis != nullptr && answer != 0)
+                    safeThis->requestQuit (continuation);
             }));
+}
+
+void MainComponent::requestQuit (std::function<void()> continuation)
+{
+    if (! appState.hasUnsavedPresetChanges())
+    {
+        appState.saveSettings();
+        if (continuation)
+            continuation();
+        return;
+    }
+
+    juce::Component::SafePointer<MainComponent> safeThis (this);
+    dialogs::askYesNo (juce::MessageBoxIconType::WarningIcon, "The preset has unsaved changes",
+                       "Closing now loses the changes made to the preset '" + appState.session.getPreset().name
+                           + "'; save them first on the Preset page to keep them.",
+                       this,
+                       [safeThis, continuation = std::move (continuation)] (bool yes)
+                       {
+                           if (safeThis == nullptr || ! yes)
+                               return;
+                           safeThis->appState.saveSettings();
+                           if (continuation)
+                               continuation();
+                       });
 }
 
 } // namespace brenlow::ui

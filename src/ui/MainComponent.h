@@ -36,17 +36,23 @@ public:
     // Refreshes the preset label, the footer groups and the reachable steps.
     void updateFooter();
 
-    // Saves the settings and runs the continuation; while a render runs it
-    // asks first, and a No keeps the window open.
+    // Saves the settings and runs the continuation. While a render runs it
+    // asks first; then, when the session's preset has unsaved changes, it
+    // asks whether to lose them. A No keeps the window open.
     void requestClose (std::function<void()> continuation);
+
+    // The same for a quit request of the system, which asks only about the
+    // preset's unsaved changes (a running render is cancelled).
+    void requestQuit (std::function<void()> continuation);
 
     void showMenu();
     void openProject();
     void loadProjectFile (const juce::File& file);
     void saveProject (bool saveAs);
 
-    // Opens the manual found near the executable, else the online one.
-    static void openManual();
+    // Opens the manual found near the executable, else the online one; a
+    // box says where it is when no browser could be started for it.
+    void openManual();
 
     // The first "manual/index.html", "Resources/manual/index.html" or
     // "docs/manual/index.html" in the folder or one of its parents; a

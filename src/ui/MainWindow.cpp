@@ -9,13 +9,14 @@ namespace
 {
 void quitApplication()
 {
-    if (auto* application = juce::JUCEApplicationBase::getInstance())
-        application->systemRequestedQuit();
+    if (juce::JUCEApplicationBase::getInstance() != nullptr)
+        juce::JUCEApplicationBase::quit();
 }
 } // namespace
 
 MainWindow::MainWindow()
-    : DocumentWindow ("Corvane", detail::activePalette.windowBackground, juce::DocumentWindow::allButtons, false)
+    : DocumentWindow ("Corvane", detail::activePalette.windowBackground, juce::DocumentWindow::allButtons, false),
+      onQuit (quitApplication)
 {
     // The window is built completely before it goes on the desktop. Put
     // there first, it would tell the display each intermediate size and
@@ -59,9 +60,23 @@ bool MainWindow::keyPressed (const juce::KeyPress& key)
 void MainWindow::closeButtonPressed()
 {
     if (mainComponent != nullptr)
-        mainComponent->requestClose ([] { quitApplication(); });
+        mainComponent->requestClose ([this] { quit(); });
     else
-        quitApplication();
+        quit();
+}
+
+void MainWindow::quitRequested()
+{
+    if (mainComponent != nullptr)
+        mainComponent->requestQuit ([this] { quit(); });
+    else
+        quit();
+}
+
+void MainWindow::quit()
+{
+    if (onQuit)
+        onQuit();
 }
 
 } // namespace brenlow::ui

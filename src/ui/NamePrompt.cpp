@@ -4,11 +4,68 @@
 
 namespace brenlow::ui
 {
+namespace
+{
+class PromptWindow : public juce::AlertWindow
+{
+public:
+    using juce::AlertWindow::AlertWindow;
+
+    // Shown, and brought to the front (also when a window manager maps the
+    // window, later than it was shown): the first field takes the keys
+    // unless something in the window has them already.
+    void visibilityChanged() override
+    {
+        juce::AlertWindow::visibilityChanged();
+        focusFirstField();
+    }
+
+    void broughtToFront() override
+    {
+        juce::AlertWindow::broughtToFront();
+        focusFirstField();
+    }
+
+    // Where the focus goes when the window itself is given it (by the
+    // framework on showing it modally, or by the window manager): the
+    // framework would pick its first button.
+    void childrenChanged() override
+    {
+        juce::AlertWindow::childrenChanged();
+        if (auto* field = firstField())
+            field->setExplicitFocusOrder (1);
+    }
+
+private:
+    juce::TextEditor* firstField() const
+    {
+        for (auto* child : getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+        return nullptr;
+    }
+
+    void focusFirstField()
+    {
+        if (! isShowing() || hasKeyboardFocus (true))
+            return;
+
+        if (auto* field = firstField())
+            field->grabKeyboardFocus();
+    }
+};
+} // namespace
+
+std::unique_ptr<juce::AlertWindow> makePromptWindow (const juce::String& title, const juce::String& message,
+                                                     juce::Component* parent)
+{
+    return std::make_unique<PromptWindow> (title, message, juce::MessageBoxIconType::NoIcon, parent);
+}
 
 void askForName (const NamePromptText& text, juce::Component* parent,
                  std::function<void (int result, const juce::String& name)> answered)
 {
-    auto window = std::make_unique<juce::AlertWindow> (text.title, text.message, juce::MessageBoxIconType::NoIcon, parent);
+    auto window = makePromptWindow (text.title, text.message, parent);
     window->addTextEditor ("name", text.initialName, text.fieldLabel);
     window->addButton (text.confirmButton, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace brenlow::ui
 {
@@ -16,6 +17,14 @@ struct NamePromptText
     juce::String initialName;
     juce::String confirmButton;
 };
+
+// An alert window without icon for a prompt that asks for text. Its first
+// text field (added later with addTextEditor) takes the keyboard focus, with
+// its text selected so that typing replaces it, as soon as the window shows:
+// on a bare display at once, under a window manager as soon as that maps
+// the window or gives it the focus.
+std::unique_ptr<juce::AlertWindow> makePromptWindow (const juce::String& title, const juce::String& message,
+                                                     juce::Component* parent);
 
 // Shows a modal alert window without icon, associated with the parent,
 // holding one text field "name", the confirm button (result 1, Return) and

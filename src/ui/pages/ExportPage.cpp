@@ -54,7 +54,7 @@ ExportPage::ExportPage (AppState& state)
     renderBar.openFolderButton.onClick = [this]
     {
         if (appState.outputFolder.isDirectory())
-            openFolderContents (appState.outputFolder);
+            openFolderContents (appState.outputFolder, this);
     };
 
     controls.onEdited = [this] { pushToPreset(); };

@@ -4,6 +4,7 @@
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
+#include "ui/NamePrompt.h"
 #include "ui/Palette.h"
 
 #include <cmath>
@@ -316,8 +317,7 @@ void PresetPage::renameSubmix (const juce::String& mixId)
     if (mix == nullptr)
         return;
 
-    auto window = std::make_unique<juce::AlertWindow> ("Rename the alternative mix", "This name is what the file is called.",
-                                                       juce::MessageBoxIconType::NoIcon, this);
+    auto window = makePromptWindow ("Rename the alternative mix", "This name is what the file is called.", this);
     window->addTextEditor ("name", mix->name, "Name");
     window->addTextEditor ("code", mix->shortCode, "Short code (optional)");
     window->addButton ("Rename", 1, juce::KeyPress (juce::KeyPress::returnKey));

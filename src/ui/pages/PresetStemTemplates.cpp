@@ -5,6 +5,7 @@
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
+#include "ui/NamePrompt.h"
 
 #include <limits>
 #include <memory>
@@ -212,10 +213,8 @@ void PresetPage::confirmForgetTemplate (int index)
 
 void PresetPage::showTemplateEditor()
 {
-    auto window = std::make_unique<juce::AlertWindow> ("New stem template",
-                                                       "A name, and the words that find it. Keywords are separated "
-                                                       "by commas.",
-                                                       juce::MessageBoxIconType::NoIcon, this);
+    auto window = makePromptWindow ("New stem template",
+                                    "A name, and the words that find it. Keywords are separated by commas.", this);
     window->addTextEditor ("name", {}, "Name");
     window->addTextEditor ("code", {}, "Short code");
     window->addTextEditor ("keywords", {}, "Keywords");

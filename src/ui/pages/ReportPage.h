@@ -83,7 +83,9 @@ public:
     // Renames a row's file on disk; a failure is shown in a box.
     bool renameRow (int row, const juce::String& newBaseName);
 
-    // The report files and the delivery list.
+    // The report files and the delivery list. writeAndOpen is false with
+    // the writer's error when the page was not written; a browser that
+    // cannot be started is reported in a box of its own.
     bool writeAndOpen (const juce::File& file, juce::String& error);
     void openInBrowser();
     void saveHtml();

@@ -44,12 +44,17 @@ bool ReportPage::writeAndOpen (const juce::File& file, juce::String& error)
     if (! HtmlReport::write (appState.lastReport, file, error, pageOptions()))
         return false;
 
-    if (! openWithDefaultApplication (file))
-    {
-        error = "The page was written but the browser could not be launched.\n" + file.getFullPathName();
-        return false;
-    }
-
+    // The browser may give up only after a moment; the box comes then.
+    juce::Component::SafePointer<ReportPage> safe (this);
+    openWithDefaultApplication (file,
+                                [safe, file]
+                                {
+                                    dialogs::showNotice (juce::MessageBoxIconType::WarningIcon,
+                                                         "The report could not be opened",
+                                                         "The page was written but the browser could not be launched.\n"
+                                                             + file.getFullPathName(),
+                                                         safe.getComponent());
+                                });
     return true;
 }
 
@@ -129,7 +134,7 @@ void ReportPage::copyDeliveryList()
 
 void ReportPage::openOutputFolder()
 {
-    openFolderContents (appState.outputFolder);
+    openFolderContents (appState.outputFolder, this);
 }
 
 } // namespace brenlow::ui

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "ui/BrenlowApplication.h"
+#include "../support/DialogRecorder.h"
 
 namespace brenlow::ui
 {
@@ -111,14 +112,59 @@ TEST_F (ApplicationTest, StartSwitchSaveReopenAndClose)
     ASSERT_TRUE (pumpUntil ([&session] { return session.getTracks().size() == 3; }, 10000));
     EXPECT_EQ (main.getCurrentPageIndex(), Page::importFiles);
 
-    // Closing saves the settings before the continuation runs.
+    // Closing asks about the preset's changes (the example preset replaced
+    // the stored one), then saves the settings before the continuation runs.
     const auto settingsFile = main.getAppState().settings->getFile();
     bool closed = false;
+    test::DialogRecorder dialogs;
     main.requestClose ([&] { closed = settingsFile.existsAsFile(); });
+    auto* question = dialogs.waitForBox();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->title, "The preset has unsaved changes");
+    dialogs.answerBox (true);
     EXPECT_TRUE (closed);
 
     application.shutdown();
     EXPECT_EQ (application.getMainWindow(), nullptr);
+}
+
+// The system's quit request (the application menu's Quit) asks before
+// unsaved changes of the session's preset are lost, and quits at once
+// without them.
+TEST_F (ApplicationTest, TheSystemsQuitRequestAsksBeforeUnsavedPresetChangesAreLost)
+{
+    BrenlowApplication application;
+    application.initialise ({});
+    auto* window = application.getMainWindow();
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (pumpUntil ([window] { return window->isShowing(); }));
+    int quits = 0;
+    window->onQuit = [&quits] { ++quits; };
+    test::DialogRecorder dialogs;
+    auto& state = window->getMainComponent()->getAppState();
+
+    application.systemRequestedQuit();
+    EXPECT_EQ (quits, 1);
+    EXPECT_TRUE (dialogs.boxes.empty());
+
+    auto preset = state.session.getPreset();
+    preset.name = "Harbour edits";
+    state.session.updatePresetInPlace (preset);
+    ASSERT_TRUE (state.hasUnsavedPresetChanges());
+
+    for (const auto quitAnyway : { false, true })
+    {
+        application.systemRequestedQuit();
+        auto* box = dialogs.waitForBox();
+        ASSERT_NE (box, nullptr) << "quit without asking";
+        EXPECT_EQ (box->title, "The preset has unsaved changes");
+        EXPECT_EQ (box->icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (quits, 1);
+        dialogs.answerBox (quitAnyway);
+        EXPECT_EQ (quits, quitAnyway ? 2 : 1);
+    }
+
+    application.shutdown();
 }
 
 } // namespace

@@ -276,6 +276,14 @@ TEST_F (ExportRunTest, ClosingDuringARenderAsksAndYesCancelsLeavingNoPartialFile
     auto* yes = test::findButton (*alert, "Yes");
     ASSERT_NE (yes, nullptr);
     yes->triggerClick();
+    // Then the preset's unsaved changes (the test's export settings) are
+    // asked about; the render goes on meanwhile.
+    auto* question = dialogs.waitForBox();
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->title, "The preset has unsaved changes");
+    EXPECT_FALSE (closed);
+    EXPECT_TRUE (page().isRendering());
+    dialogs.answerBox (true);
     ASSERT_TRUE (test::pumpUntil ([&] { return closed; }));
     window.reset();   // as quitting does: the page ends the render
     EXPECT_TRUE (homeFolder ("Deliveries").findChildFiles (juce::File::findFiles, true, ".*").isEmpty());

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "../support/DialogRecorder.h"
+
 #include <iostream>
 
 namespace brenlow::ui
@@ -105,18 +107,28 @@ TEST_F (MainWindowTest, CloseRequestSavesTheSettingsAndRunsTheContinuation)
     openWindow();
     auto& state = main().getAppState();
     const auto settingsFile = state.settings->getFile();
-    state.presetId = "close-test-preset";
-
     int continued = 0;
     main().requestClose ([&continued] { ++continued; });
-
     EXPECT_EQ (continued, 1);
     ASSERT_TRUE (settingsFile.existsAsFile());
-    EXPECT_TRUE (settingsFile.loadFileAsString().contains ("close-test-preset"));
+
+    // A preset the library does not hold counts as unsaved: closing asks
+    // first, and Yes saves the settings before the continuation.
+    test::DialogRecorder dialogs;
+    state.presetId = "close-test-preset";
+    main().requestClose ([&continued, &settingsFile] {
+        continued += settingsFile.loadFileAsString().contains ("close-test-preset") ? 1 : 100;
+    });
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    EXPECT_EQ (continued, 1);
+    dialogs.answerBox (true);
+    EXPECT_EQ (continued, 2);
 
     // No continuation is fine too.
     main().requestClose (nullptr);
-    EXPECT_EQ (continued, 1);
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
+    EXPECT_EQ (continued, 2);
 }
 
 } // namespace

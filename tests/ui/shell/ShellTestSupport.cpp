@@ -26,6 +26,20 @@ public:
 
     double paintedAt = 0.0;
 };
+
+// A pointer event as the window receives it from the windowing system.
+void sendMouse (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttons)
+{
+    auto* peer = component.getPeer();
+    ASSERT_NE (peer, nullptr) << "the component must be shown in a window";
+    juce::ModifierKeys::currentModifiers = buttons;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                            peer->getComponent().getLocalPoint (&component, position.toFloat()), buttons,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+    juce::ModifierKeys::currentModifiers = {};
+    pump (25);
+}
 } // namespace
 
 void writeWav (const juce::File& file, double seconds)
@@ -108,6 +122,67 @@ void pressKey (juce::Component& target, int keyCode)
     target.keyPressed (juce::KeyPress (keyCode));
 }
 
+void clickAt (juce::Component& component, juce::Point<int> position)
+{
+    // The real pointer goes there first, so that a late report of where it
+    // is (windows coming and going move what lies under it) agrees with the
+    // click: asking where it is waits for the display to have moved it.
+    juce::Desktop::setMousePosition (component.localPointToGlobal (position));
+    juce::ignoreUnused (juce::Desktop::getMousePosition());
+    pump (30);
+
+    for (const auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                juce::ModifierKeys() })
+        sendMouse (component, position, buttons);
+}
+
+void wheelAt (juce::Component& component, juce::Point<int> position, float deltaY)
+{
+    auto* peer = component.getPeer();
+    ASSERT_NE (peer, nullptr) << "the component must be shown in a window";
+    juce::MouseWheelDetails wheel;
+    wheel.deltaX = 0.0f;
+    wheel.deltaY = deltaY;
+    wheel.isReversed = false;
+    wheel.isSmooth = false;
+    wheel.isInertial = false;
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                            peer->getComponent().getLocalPoint (&component, position.toFloat()),
+                            juce::Time::currentTimeMillis(), wheel);
+    pump (30);
+}
+
+juce::ComponentPeer* peerWithInputFocus()
+{
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && peer->isFocused())
+            return peer;
+    return nullptr;
+}
+
+bool typeIntoFocusedWindow (const juce::String& text)
+{
+    for (auto character : text)
+    {
+        auto* peer = peerWithInputFocus();
+        if (peer == nullptr)
+            return false;
+        peer->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+        pump (10);
+    }
+    return true;
+}
+
+bool pressKeyInFocusedWindow (const juce::KeyPress& key)
+{
+    auto* peer = peerWithInputFocus();
+    if (peer == nullptr)
+        return false;
+    peer->handleKeyPress (key);
+    pump (20);
+    return true;
+}
+
 ShellFixture::ShellFixture()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -140,6 +215,34 @@ double ShellFixture::openWindow()
     main().removeChildComponent (&probe);
     EXPECT_TRUE (painted) << "The main window never painted.";
     return probe.paintedAt - started;
+}
+
+void ShellDisplayFixture::SetUp()
+{
+    if (! withWindowManager())
+        return;
+    if (! isWindowManagerRunning() && ! ScopedWindowManager::isOpenboxInstalled())
+        GTEST_SKIP() << "openbox is not installed (apt-get install openbox); this test needs a window manager.";
+    manager = std::make_unique<ScopedWindowManager>();
+    ASSERT_TRUE (manager->isRunning()) << manager->getProblem();
+}
+
+void ShellDisplayFixture::openActivatedWindow()
+{
+    openWindow();
+    auto* peer = window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (pumpUntil ([this] { return window->isShowing(); }));
+    if (withWindowManager())
+    {
+        ASSERT_TRUE (askWindowManagerToActivate (peer->getNativeHandle()));
+    }
+    ASSERT_TRUE (pumpUntil ([peer] { return peer->isFocused(); }, 10000)) << "the window never had the keys";
+}
+
+std::string displayName (const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "UnderAWindowManager" : "Bare";
 }
 
 juce::File ShellFixture::homeFolder (const juce::String& relativePath) const

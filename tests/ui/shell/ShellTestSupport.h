@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplaySupport.h"
 #include "GuiTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/AppLookAndFeel.h"
@@ -33,6 +34,25 @@ void highlightMenuItem (MainComponent& main, juce::Component& menu, const juce::
 // The key, without modifiers, pressed on the component.
 void pressKey (juce::Component& target, int keyCode);
 
+// A left click (press and release) at a point of the component, delivered
+// through its window as the windowing system delivers it, with the real
+// pointer moved there first.
+void clickAt (juce::Component& component, juce::Point<int> position);
+
+// One notch of the mouse wheel at a point of the component, delivered
+// through its window; a positive delta rolls away from the user.
+void wheelAt (juce::Component& component, juce::Point<int> position, float deltaY);
+
+// The window the display gives the key presses to now (the one it says has
+// the input focus); null when it gives them to none of ours.
+juce::ComponentPeer* peerWithInputFocus();
+
+// Types the text as key presses, then the key, into the window the display
+// gives the keys to, as a user's keyboard would. False when no window of
+// ours has the input focus.
+bool typeIntoFocusedWindow (const juce::String& text);
+bool pressKeyInFocusedWindow (const juce::KeyPress& key);
+
 // Everything a started application has: its own HOME, the default palette,
 // the look and feel installed as the default, and the main window, painted.
 class ShellFixture : public ::testing::Test
@@ -55,5 +75,26 @@ protected:
     AppLookAndFeel lookAndFeel;
     std::unique_ptr<MainWindow> window;
 };
+
+// A ShellFixture whose tests run twice: on a bare display (false) and under
+// a window manager (true; openbox, started for the test, which is skipped,
+// saying why, when openbox is not installed).
+class ShellDisplayFixture : public ShellFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override;
+
+    bool withWindowManager() const { return GetParam(); }
+
+    // Opens the main window and waits until the display gives it the keys:
+    // under a window manager after asking it to activate the window, as a
+    // task bar does.
+    void openActivatedWindow();
+
+    std::unique_ptr<ScopedWindowManager> manager;
+};
+
+// "Bare" or "UnderAWindowManager", for the tests' names.
+std::string displayName (const ::testing::TestParamInfo<bool>& info);
 
 } // namespace brenlow::ui::test

@@ -101,6 +101,34 @@ juce::File openboxProgram()
     }
     return {};
 }
+
+// Sends a message of that type about the window to the root window, where
+// the window manager listens, with the first two data values.
+bool sendToWindowManager (void* nativeWindow, const char* messageType, long first, long second)
+{
+    X11 x;
+    if (! x.complete)
+        return false;
+
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) (juce::pointer_sized_uint) nativeWindow;
+    event.xclient.message_type = x.internAtom (display, messageType, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+
+    const auto sent = x.sendEvent (display, x.defaultRoot (display), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event)
+                      != 0;
+    x.sync (display, False);
+    x.closeDisplay (display);
+    return sent;
+}
 } // namespace
 
 bool isWindowManagerRunning()
@@ -172,30 +200,16 @@ std::optional<juce::BorderSize<int>> frameOf (void* nativeWindow)
 
 bool askWindowManagerToActivate (void* nativeWindow)
 {
-    X11 x;
-    if (! x.complete)
-        return false;
-
-    auto* display = x.openDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-
     // What a task bar sends when the user picks a window (source 2: a pager,
     // which managers obey without their focus-stealing checks).
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (::Window) (juce::pointer_sized_uint) nativeWindow;
-    event.xclient.message_type = x.internAtom (display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = CurrentTime;
+    return sendToWindowManager (nativeWindow, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+}
 
-    const auto sent = x.sendEvent (display, x.defaultRoot (display), False,
-                                   SubstructureRedirectMask | SubstructureNotifyMask, &event)
-                      != 0;
-    x.sync (display, False);
-    x.closeDisplay (display);
-    return sent;
+bool askWindowManagerToClose (void* nativeWindow)
+{
+    // What a pager sends for its close button; the manager asks the window
+    // to close as its own frame's button does.
+    return sendToWindowManager (nativeWindow, "_NET_CLOSE_WINDOW", CurrentTime, 2);
 }
 
 bool ScopedWindowManager::isOpenboxInstalled()

@@ -47,6 +47,11 @@ std::optional<juce::BorderSize<int>> frameOf (void* nativeWindow);
 // not be sent.
 bool askWindowManagerToActivate (void* nativeWindow);
 
+// Asks the window manager to close the window (a native window handle), as
+// its close button in the frame does; false when the request could not be
+// sent.
+bool askWindowManagerToClose (void* nativeWindow);
+
 // Watches, over a display connection of its own, the sizes and places the
 // display gives the windows directly below its root, from its construction
 // on: what a user would see of a window, before any window manager frames it.

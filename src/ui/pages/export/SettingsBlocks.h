@@ -7,6 +7,7 @@
 #include "ui/pages/export/SectionHeader.h"
 #include "ui/pages/export/SeparatorChooser.h"
 #include "ui/widgets/NameTemplateEditor.h"
+#include "ui/widgets/ScrollSafeSlider.h"
 #include "ui/widgets/TextBlock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -129,7 +130,7 @@ public:
     void pushTo (ExportSettings&) const override;
 
     juce::Label targetLabel, gainScopeLabel, measureLabel, gainModeLabel, oversamplingLabel, projectRateLabel;
-    juce::Slider targetSlider;
+    ScrollSafeSlider targetSlider;
     juce::ComboBox gainScopeBox, measureBox, gainModeBox, oversamplingBox, projectRateBox;
     juce::ToggleButton remeasureToggle { "Re-measure the mix after the gain" };
 };
@@ -193,7 +194,7 @@ public:
 
     juce::ToggleButton gateToggle { "Do not mix silent parts and background noise" };
     juce::Label belowLabel, holdLabel, fadeInLabel, fadeOutLabel, depthLabel;
-    juce::Slider belowSlider, holdSlider, fadeInSlider, fadeOutSlider, depthSlider;
+    ScrollSafeSlider belowSlider, holdSlider, fadeInSlider, fadeOutSlider, depthSlider;
 };
 
 // "Delivery rules": empty stems, unassigned tracks, mixes and the stems folder.
