@@ -1,5 +1,6 @@
 #include "core/audio/AudioFileReader.h"
 
+#include "core/audio/AiffHeader.h"
 #include "core/audio/AudioIO.h"
 #include "core/audio/WavHeader.h"
 
@@ -97,6 +98,16 @@ bool mayBeFlac (juce::InputStream& stream)
     stream.setPosition (start);
     return complete && (std::memcmp (magic, "fLaC", 4) == 0 || std::memcmp (magic, "ID3", 3) == 0);
 }
+
+// The most frames one compressed frame carries, and the fewest bytes it
+// takes: a header of at least 6 bytes, a 2-byte checksum and, for each
+// channel, at least its kind and one constant value (a byte or more).
+constexpr juce::int64 largestCompressedBlock = 65536;
+
+juce::int64 smallestCompressedFrameBytes (juce::int64 channels) noexcept
+{
+    return 8 + channels;
+}
 } // namespace
 
 AudioFileReader::AudioFileReader (const juce::File& file)
@@ -111,6 +122,12 @@ AudioFileReader::AudioFileReader (const juce::File& file)
 
     if (wav.endlessChunks)
         return;
+
+    if (wav.chunkRunsPastEnd || readAiffDeclaration (file).chunkRunsPastEnd)
+    {
+        refusalSentence = AudioIO::truncatedMessage();
+        return;
+    }
 
     if (wav.sixtyFourBitFloat && wav.mostChannels <= AudioIO::maxChannels)
     {
@@ -147,6 +164,19 @@ AudioFileReader::AudioFileReader (const juce::File& file)
             reader = std::move (candidate);
             stream = candidateStream;
             compressed = format->isCompressed();
+            fileBytes = file.getSize();
+
+            // An uncompressed header that claims more than the file holds is
+            // what a cut recording looks like, and its read reports the cut;
+            // no compressed stream can carry more than this, cut or not.
+            if (compressed && reader->lengthInSamples > mostFramesTheFileCanHold())
+            {
+                reader.reset();
+                stream = nullptr;
+                refusalSentence = AudioIO::truncatedMessage();
+                return;
+            }
+
             // Parsing the header may run into the end legitimately.
             stream->resetCounts();
             return;
@@ -164,6 +194,22 @@ int AudioFileReader::blockFrames() const noexcept
     constexpr int samplesPerBlock = 64 * standardFrames;
     const int channels = reader != nullptr ? (int) juce::jmax (1u, reader->numChannels) : 1;
     return juce::jlimit (1, standardFrames, samplesPerBlock / channels);
+}
+
+juce::int64 AudioFileReader::mostFramesTheFileCanHold() const noexcept
+{
+    if (reader == nullptr)
+        return 0;
+
+    const auto channels = (juce::int64) juce::jmax (1u, reader->numChannels);
+
+    if (compressed)
+    {
+        const auto frameBytes = smallestCompressedFrameBytes (channels);
+        return (fileBytes + frameBytes - 1) / frameBytes * largestCompressedBlock;
+    }
+
+    return fileBytes / (channels * (juce::int64) juce::jmax (1u, reader->bitsPerSample / 8));
 }
 
 bool AudioFileReader::read (float* const* channels, int numChannels, juce::int64 startFrame, int numFrames)

@@ -25,8 +25,11 @@ public:
     bool isOpen() const noexcept { return reader != nullptr; }
 
     // Why the file was not opened, when that is known before any format
-    // parses it (a WAV header with more channels than the program takes, or
-    // with 64-bit floating-point samples): one sentence. Empty otherwise.
+    // parses it or from what the header claims (a WAV header with more
+    // channels than the program takes, or with 64-bit floating-point
+    // samples; a chunk that claims more than the file holds; a compressed
+    // stream that claims more frames than its bytes can carry): one
+    // sentence. Empty otherwise.
     const juce::String& refusal() const noexcept { return refusalSentence; }
 
     // The framework reader; only valid while isOpen().
@@ -35,6 +38,13 @@ public:
     // Frames per block for reading the file piece by piece: 65536, or fewer
     // when the file has so many channels that a block would be huge.
     int blockFrames() const noexcept;
+
+    // The most frames the file's bytes could hold, whatever its header
+    // claims: for uncompressed data the file's size over the bytes of a
+    // frame, for a compressed stream one block of 65536 frames for every
+    // smallest frame that fits in the file. A read sizes its buffer from
+    // this before trusting the claim. 0 when nothing is open.
+    juce::int64 mostFramesTheFileCanHold() const noexcept;
 
     // Reads `numFrames` frames from `startFrame` into `numChannels` float
     // channels, which are cleared first. False when nothing is open, the
@@ -55,6 +65,7 @@ private:
     std::unique_ptr<juce::AudioFormatReader> reader;
     WatchedStream* stream = nullptr; // owned by the reader
     bool compressed = false;
+    juce::int64 fileBytes = 0;
     juce::String refusalSentence;
 
     // One block of samples as the framework delivers them, reused between reads.

@@ -24,7 +24,6 @@ constexpr double maxDurationSeconds = 14400.0;
 constexpr int maxDurationMinutes = 240;
 constexpr juce::int64 largestBufferFrames = INT_MAX;
 
-const char* const truncatedMessage = "The audio data could not be read; the file may be truncated.";
 const char* const tooLongConvertedMessage = "The file is too long once converted to the project sample rate.";
 const char* const notEnoughMemoryMessage = "There is not enough memory to read the file.";
 
@@ -154,6 +153,13 @@ bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
     const int channels = (int) reader.info().numChannels;
     const int blockFrames = reader.blockFrames();
 
+    // The buffer is sized from what the file can hold, not from its claim.
+    if (startFrame + frames > reader.mostFramesTheFileCanHold())
+    {
+        error = AudioIO::truncatedMessage();
+        return false;
+    }
+
     try
     {
         result.setSize (channels, frames, false, false, true);
@@ -175,7 +181,7 @@ bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
 
             if (! reader.read (destinations.data(), channels, startFrame + done, count))
             {
-                error = truncatedMessage;
+                error = AudioIO::truncatedMessage();
                 return false;
             }
 

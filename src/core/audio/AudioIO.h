@@ -33,6 +33,9 @@ public:
     using StopQuery = std::function<bool()>;
     static juce::String stoppedMessage() { return "The read was stopped before it finished."; }
 
+    // The refusal of a file whose data ends before what its header claims.
+    static juce::String truncatedMessage() { return "The audio data could not be read; the file may be truncated."; }
+
     // Built on first use and kept until the program ends.
     static juce::AudioFormatManager& formatManager();
 

@@ -75,9 +75,31 @@ FormatChunk readFormatChunk (juce::InputStream& in, juce::uint32 length)
     return format;
 }
 
+// Whether a chunk whose body starts at `start` and declares `length` bytes
+// runs past the end of a file of `fileBytes`. The pad byte after a body of
+// odd length is often left off the last chunk, and counts only inside a list
+// of associated data, where the framework's reader walks up to the padded
+// end and would never get there.
+bool runsPastEnd (juce::InputStream& in, int type, juce::int64 start, juce::uint32 length, juce::int64 fileBytes)
+{
+    auto end = start + (juce::int64) length;
+
+    if (type == fourCC ("LIST") && end <= fileBytes)
+    {
+        const auto listType = in.readInt();
+        in.setPosition (start);
+
+        if (listType == fourCC ("adtl"))
+            end += (juce::int64) (length & 1);
+    }
+
+    return end > fileBytes;
+}
+
 WavDeclaration walkChunks (juce::InputStream& in)
 {
     WavDeclaration declared;
+    const auto fileBytes = in.getTotalLength();
     juce::uint64 end = 0;
     juce::int64 rf64DataLength = 0;
     bool isRF64 = false;
@@ -113,6 +135,12 @@ WavDeclaration walkChunks (juce::InputStream& in)
         if (length < 28)
             return declared;
 
+        if (runsPastEnd (in, fourCC ("ds64"), in.getPosition(), length, fileBytes))
+        {
+            declared.chunkRunsPastEnd = true;
+            return declared;
+        }
+
         const auto chunkEnd = in.getPosition() + length + (length & 1);
         end = (juce::uint64) in.readInt64() + (juce::uint64) riffStart;
         rf64DataLength = in.readInt64();
@@ -122,7 +150,9 @@ WavDeclaration walkChunks (juce::InputStream& in)
     FormatChunk last;
     int chunks = 0;
 
-    while ((juce::uint64) in.getPosition() < end && ! in.isExhausted())
+    // At the end of the file the framework's reader meets a chunk of length
+    // 0 and stops; a cut sound data chunk leaves the walk there.
+    while ((juce::uint64) in.getPosition() < end && ! in.isExhausted() && in.getPosition() < fileBytes)
     {
         if (++chunks > maximumChunks)
         {
@@ -133,6 +163,12 @@ WavDeclaration walkChunks (juce::InputStream& in)
         const auto type = in.readInt();
         const auto length = (juce::uint32) in.readInt();
         auto chunkEnd = in.getPosition() + length + (length & 1);
+
+        if (type != fourCC ("data") && runsPastEnd (in, type, in.getPosition(), length, fileBytes))
+        {
+            declared.chunkRunsPastEnd = true;
+            return declared;
+        }
 
         if (type == fourCC ("fmt "))
         {

@@ -24,6 +24,15 @@ struct WavDeclaration
     // The walk met more chunks than any sound file holds before reaching the
     // end; the framework's reader would take as long over them.
     bool endlessChunks = false;
+
+    // A chunk other than the sound data declares more bytes than the file
+    // holds after its header. The framework's reader sizes its buffers from
+    // such a claim and builds an entry for every record the claim could hold
+    // (minutes and gigabytes for a file of a few hundred bytes), and walks
+    // a list of associated data that runs past the end for ever. A sound data
+    // chunk may run past the end: that is what a cut recording looks like,
+    // and its read reports the cut.
+    bool chunkRunsPastEnd = false;
 };
 
 // Walks the chunks of the file the way the framework's WAV reader does, on a

@@ -261,6 +261,13 @@ juce::String describeSize (juce::int64 bytes)
 
 } // namespace
 
+juce::String textOfFileBytes (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryBlock terminated (bytes.getSize() + 1, true);
+    terminated.copyFrom (bytes.getData(), 0, bytes.getSize());
+    return juce::String::createStringFromData (terminated.getData(), (int) bytes.getSize());
+}
+
 bool parseJsonText (const juce::String& text, int maximumDepth, juce::var& result, juce::String& reason,
                     juce::String* syntaxError)
 {
@@ -323,8 +330,7 @@ bool readJsonFile (const juce::File& file, juce::int64 maximumBytes, int maximum
         return false;
     }
 
-    return parseJsonText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()),
-                          maximumDepth, result, reason);
+    return parseJsonText (textOfFileBytes (bytes), maximumDepth, result, reason);
 }
 
 } // namespace brenlow::fs

@@ -15,6 +15,12 @@ namespace brenlow::fs
 bool readJsonFile (const juce::File& file, juce::int64 maximumBytes, int maximumDepth,
                    juce::var& result, juce::String& reason);
 
+// The text of a file's bytes, decoded as the framework decodes a file: UTF-8
+// with or without a byte-order mark, UTF-16 after its mark, otherwise
+// Windows-1252. The framework's decoder looks at the byte after the text, so
+// it is handed a terminated copy and never reads past the file's bytes.
+juce::String textOfFileBytes (const juce::MemoryBlock& bytes);
+
 // The same checks for text already in memory. When the text is not JSON and
 // `syntaxError` is given, it receives where and why, as in
 // "line 3, column 14: Expected ':'".

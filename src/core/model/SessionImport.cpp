@@ -70,8 +70,16 @@ juce::String relativePathBelow (const juce::File& root, const juce::File& folder
     if (! folderPath.startsWithIgnoreCase (prefix))
         return {};
 
+    // Split at the system's separators only: elsewhere than on Windows a
+    // backslash is a character of a name, made safe with the others below.
+   #if JUCE_WINDOWS
+    const auto separators = "/\\";
+   #else
+    const auto separators = "/";
+   #endif
+
     juce::StringArray pieces;
-    pieces.addTokens (folderPath.substring (prefix.length()), "/\\", "");
+    pieces.addTokens (folderPath.substring (prefix.length()), separators, "");
     pieces.removeEmptyStrings (false);
 
     for (auto& piece : pieces)

@@ -1134,7 +1134,7 @@ PresetLoadResult PresetSerializer::loadFile (const juce::File& file)
     if ((juce::int64) bytes.getSize() > maximumFileBytes)
         return failedLoad (tooLarge);
 
-    return fromJson (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+    return fromJson (fs::textOfFileBytes (bytes));
 }
 
 bool PresetSerializer::saveFile (const Preset& preset, const juce::File& file, juce::String& error)

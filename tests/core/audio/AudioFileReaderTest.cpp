@@ -40,3 +40,42 @@ TEST (AudioFileReader, RefusesWavHeadersBeforeTheFrameworkParsesThem)
         EXPECT_EQ (reader.refusal(), c.refusal) << c.name;
     }
 }
+
+TEST (AudioFileReader, ReadsAreSizedFromWhatTheFileCanHold)
+{
+    // Sound files of every format, from silence (a compressed stream's
+    // smallest frames) to noise, hold no more frames than the bound a read
+    // sizes its buffer from; a header claiming more than its bytes carry
+    // leaves the bound at what the bytes do carry.
+    TempFolder folder;
+    const int frames = 48000 * 20;
+    juce::AudioBuffer<float> silence (2, frames);
+    silence.clear();
+
+    for (const auto kind : { AudioFileKind::wav, AudioFileKind::aiff, AudioFileKind::flac })
+    {
+        for (const auto* signal : { "silence", "noise" })
+        {
+            const auto file = folder.child (juce::String (signal) + juce::String ((int) kind));
+            const bool quiet = juce::String (signal) == "silence";
+            ASSERT_TRUE (writeAudioFile (file, kind, quiet ? silence : randomCodes (2, frames, 24, 3), 48000.0, 24));
+
+            const AudioFileReader reader (file);
+            ASSERT_TRUE (reader.isOpen()) << file.getFileName();
+            EXPECT_EQ (reader.info().lengthInSamples, frames);
+            EXPECT_GE (reader.mostFramesTheFileCanHold(), frames) << file.getFileName();
+
+            if (kind != AudioFileKind::flac)
+            {
+                EXPECT_EQ (reader.mostFramesTheFileCanHold(), file.getSize() / 6) << file.getFileName();
+            }
+        }
+    }
+
+    const auto claim = folder.child ("claim.wav");
+    writeBytes (claim, wavBytes (2, 48000, 16, 0x7ffffff0u, 100));
+    const AudioFileReader reader (claim);
+    ASSERT_TRUE (reader.isOpen());
+    EXPECT_EQ (reader.info().lengthInSamples, 0x7ffffff0 / 4);
+    EXPECT_EQ (reader.mostFramesTheFileCanHold(), 144 / 4);
+}

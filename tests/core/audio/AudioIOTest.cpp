@@ -3,6 +3,7 @@
 #include "core/audio/Resampler.h"
 
 #include "AudioTestFiles.h"
+#include "HostileAudioFiles.h"
 #include "WavHeaderFiles.h"
 #include "support/TestSupport.h"
 
@@ -435,8 +436,15 @@ TEST_F (AudioIOFiles, DataCutShortIsReportedAsTruncated)
     const auto slightlyCut = write ("slightly.wav", AudioFileKind::wav, randomCodes (1, 1000, 16, 8), 48000.0, 16);
     cutShort (slightlyCut, 3);
     const auto headerOnly = bytes ("header-only.wav", wavBytes (2, 48000, 24, 6 * 48000));
+    // Three hours of stereo announced in 144 bytes: what a recorder that
+    // crashed may leave. The header passes; the read refuses it at once.
+    const auto hugeClaim = bytes ("huge-claim.wav", wavBytes (2, 48000, 16, 0x7ffffff0u, 100));
+    AudioFileInfo claimed;
+    juce::String claimError;
+    EXPECT_TRUE (AudioIO::readInfo (hugeClaim, claimed, claimError)) << claimError;
+    EXPECT_EQ (claimed.lengthInSamples, 0x7ffffff0 / 4);
 
-    for (const auto& file : { slightlyCut, headerOnly })
+    for (const auto& file : { slightlyCut, headerOnly, hugeClaim })
     {
         auto buffer = sentinelBuffer();
         juce::String error;
@@ -563,5 +571,71 @@ TEST_F (AudioIOFiles, DamagedHeadersNeverCrash)
                 EXPECT_TRUE (error.endsWith (".")) << error;
             }
         }
+    }
+}
+
+TEST_F (AudioIOFiles, ChunksClaimingMoreThanTheFileHoldsAreRefusedBeforeTheyAreParsed)
+{
+    // Files of a few hundred bytes whose chunks claim megabytes or
+    // gigabytes, or more records than the chunk holds. Parsed as they claim,
+    // each took seconds and up to a gigabyte per open, or never finished.
+    constexpr juce::uint32 megabyte = 1u << 20;
+    constexpr juce::uint32 huge = 0xfffffff0u;
+    const auto markers = markerChunkBody (65535);
+    const auto comments = commentChunkBody (65535);
+    const auto oddList = oddLabelListBody();
+
+    struct Case { const char* name; juce::MemoryBlock content; };
+    const Case cases[] = {
+        { "sampler-loops.wav", wavWithChunkAfterData ("smpl", megabyte, samplerChunkBody (0x7fffffff)) },
+        { "cue-points.wav", wavWithChunkAfterData ("cue ", megabyte, cueChunkBody (0x7fffffff)) },
+        { "broadcast.wav", wavWithChunkAfterData ("bext", huge, broadcastChunkBody()) },
+        { "labels.wav", wavWithChunkAfterData ("LIST", huge, labelListBody()) },
+        { "labels-unpadded.wav", wavWithChunkAfterData ("LIST", (juce::uint32) oddList.getSize(), oddList) },
+        { "instrument.wav", wavWithChunkAfterData ("inst", huge, juce::MemoryBlock (7, true)) },
+        { "xml.wav", wavWithChunkAfterData ("iXML", huge, juce::MemoryBlock ("<x/>", 4)) },
+        { "unknown.wav", wavWithChunkAfterData ("junk", 1000, juce::MemoryBlock (999, true)) },
+        { "markers.aiff", aiffWithChunk ("MARK", huge, markers) },
+        { "marker-count.aiff", aiffWithChunk ("MARK", (juce::uint32) markers.getSize(), markers) },
+        { "comments.aiff", aiffWithChunk ("COMT", huge, comments) },
+        { "comment-count.aiff", aiffWithChunk ("COMT", (juce::uint32) comments.getSize(), comments) },
+        { "instrument.aiff", aiffWithChunk ("INST", huge, juce::MemoryBlock (20, true)) },
+        { "data-offset.aiff", aiffWithChunk ("SSND", 8 + 200, soundDataBody (0x7ffffff0)) },
+        // 26.5 minutes of four channels in a few hundred bytes: more than
+        // any compressed stream of this size can carry.
+        { "claims.flac", flacClaiming (4, 24, 76320000) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_LT (c.content.getSize(), 2000u);
+        expectRefused (bytes (c.name, c.content), "The audio data could not be read; the file may be truncated.");
+    }
+}
+
+TEST_F (AudioIOFiles, ChunksThatEndWithTheFileAreRead)
+{
+    // The pad byte after an odd-length chunk is often missing at the end of
+    // a file, and a sound data chunk may declare more than the file holds
+    // when the frame count comes from elsewhere: none of that is a claim
+    // beyond the file, and each of these reads whole.
+    const auto unpaddedInfo = juce::MemoryBlock ("INFOICMT\x07\0\0\0Take 1\0x", 19);
+    struct Case { const char* name; juce::MemoryBlock content; };
+    const Case cases[] = {
+        { "unpadded-info.wav", wavWithChunkAfterData ("LIST", 19, unpaddedInfo) },
+        { "unpadded-unknown.wav", wavWithChunkAfterData ("junk", 3, juce::MemoryBlock (3, true)) },
+        { "data-claims-more.aiff", aiffWithChunk ("SSND", 0x7ffffff0u, soundDataBody (0)) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = bytes (c.name, c.content);
+        juce::AudioBuffer<double> buffer;
+        juce::String error;
+        ASSERT_TRUE (AudioIO::readFile (file, 0.0, buffer, error)) << error;
+        ASSERT_EQ (buffer.getNumSamples(), 100);
+        EXPECT_EQ (buffer.getSample (0, 99), 99 * 8 / 32768.0);
     }
 }

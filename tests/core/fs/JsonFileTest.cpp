@@ -137,3 +137,38 @@ TEST (JsonFile, CharactersBeyondTheBasicPlaneSurviveEscaping)
     EXPECT_EQ (result[0].toString(), test::utf8 ("a\xef\xbf\xbd" "b"));
     EXPECT_EQ (result[1].toString(), test::utf8 ("\xef\xbf\xbd"));
 }
+
+TEST (JsonFile, FilesAreDecodedWithinTheirOwnBytes)
+{
+    // A byte-order mark with nothing after it, and other texts cut short
+    // after or inside their first characters: each is read as the text it
+    // holds, never past the file's last byte.
+    struct Case { const char* what; std::string bytes; bool parses; const char* written; const char* reason; };
+    const Case cases[] = {
+        { "mark only", "\xef\xbb\xbf", true, "null", "" },
+        { "mark and an object", "\xef\xbb\xbf{\"a\": 1}", true, "{\"a\": 1}", "" },
+        { "mark and a cut list", "\xef\xbb\xbf[1,", false, "", "it is not valid JSON" },
+        { "mark and a cut character", "\xef\xbb\xbf\xc3", false, "", "it is not valid JSON" },
+        { "mark and a cut four-byte character", "\xef\xbb\xbf[\"\xf0\x9f\x8e", false, "", "it is not valid JSON" },
+        { "two bytes of a mark", "\xef\xbb", false, "", "it is not valid JSON" },
+        { "UTF-16 mark only", "\xff\xfe", true, "null", "" },
+        { "UTF-16 mark and half a character", std::string ("\xfe\xff\x00", 3), true, "null", "" },
+        { "UTF-16 list", std::string ("\xff\xfe[\0" "5\0]\0", 8), true, "[5]", "" },
+        { "one byte", "[", false, "", "it is not valid JSON" },
+    };
+
+    test::TempFolder folder;
+    const auto file = folder.child ("doc.json");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        juce::var result;
+        juce::String reason;
+        EXPECT_EQ (fs::readJsonFile (file, 1000, 4, result, reason), c.parses) << reason;
+        EXPECT_EQ (reason, juce::String (c.reason));
+        EXPECT_EQ (c.parses ? juce::JSON::toString (result, true) : juce::String(), juce::String (c.written));
+    }
+}

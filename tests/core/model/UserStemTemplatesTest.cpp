@@ -203,6 +203,8 @@ TEST (UserStemTemplates, UnusableFilesGiveAnEmptyListAMessageAndStayUntouched)
         { "templates not a list", [] (const juce::File& f) { f.replaceWithText ("{ \"templates\": {} }"); },
           "it holds no list of templates" },
         { "empty", [] (const juce::File& f) { f.replaceWithText (""); }, "it holds no list of templates" },
+        { "a byte-order mark only", [] (const juce::File& f) { f.replaceWithData ("\xef\xbb\xbf", 3); },
+          "it holds no list of templates" },
         { "deeply nested",
           [] (const juce::File& f)
           {

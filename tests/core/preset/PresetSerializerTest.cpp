@@ -490,6 +490,12 @@ TEST (PresetFile, FilesAreCheckedBeforeTheyAreRead)
     bytes.append (text.replace ("\n", "\r\n").toRawUTF8(), text.replace ("\n", "\r\n").getNumBytesAsUTF8());
     ASSERT_TRUE (withBom.replaceWithData (bytes.getData(), bytes.getSize()));
     EXPECT_TRUE (PresetSerializer::loadFile (withBom).ok);
+
+    // A mark and nothing else holds no object; reading it stays inside the file.
+    const auto markOnly = folder.child ("mark-only.json");
+    ASSERT_TRUE (markOnly.replaceWithData ("\xef\xbb\xbf", 3));
+    EXPECT_EQ (PresetSerializer::loadFile (markOnly).validation.errors,
+               juce::StringArray ("The preset file must contain a JSON object."));
 }
 
 TEST (PresetFile, SavingWritesOnlyWhatValidatesAndCanBeReadBack)

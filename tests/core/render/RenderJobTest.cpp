@@ -1,6 +1,8 @@
 #include "RenderFixtures.h"
 
+#include "core/model/Session.h"
 #include "core/render/RenderJob.h"
+#include "core/render/RenderPlan.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -237,3 +239,38 @@ TEST_F (BatchRender, CancelledJobStillCallsBack)
 }
 
 } // namespace
+
+TEST (BatchRenderOfImportedCues, ABackslashInACueFolderNameStaysInOneFolder)
+{
+    // On this system a backslash is a character of a name, not a separator:
+    // the cue folder "1m01 a\b" is one cue delivered into one folder, its
+    // backslash replaced like any other character a name cannot hold.
+    for (const bool mirror : { true, false })
+    {
+        SCOPED_TRACE (mirror ? "mirrored folders" : "a folder per cue");
+        TempFolder folder;
+        writeWavFixture (folder.child ("Drop/1m01 a\\b/Drums.wav"), 2, 48000.0, 24, 4800, partials (0.3, 4));
+
+        Session session;
+        session.importPaths ({ folder.child ("Drop") }, true);
+        ASSERT_EQ (session.getGroups().size(), 1u);
+        EXPECT_EQ (session.getGroups()[0].name, "1m01 a\\b");
+
+        auto tracks = session.getTracks();
+        ASSERT_EQ (tracks.size(), 1u);
+        tracks[0].stemId = "s1";
+
+        auto preset = presetWithStems ({ "Drums" });
+        preset.exportSettings.batch.mirrorFolderStructure = mirror;
+        preset.exportSettings.batch.folderPerCue = true;
+        const auto batch = RenderPlanner::buildBatch (preset, tracks, session.getGroups(), folder.child ("out"), false);
+        ASSERT_TRUE (batch.allOk) << batch.validation.toString();
+        ASSERT_EQ (batch.results.size(), 1u);
+
+        const auto rendered = RenderJob::runBatchSynchronously ({ batch.results[0].request }, nullptr, {});
+        ASSERT_TRUE (rendered.allSucceeded) << rendered.toText();
+
+        EXPECT_EQ (filesBelow (folder.child ("out")).joinIntoString (" | "),
+                   "1m01 a-b/1m01 a-b_Full Mix.wav | 1m01 a-b/STEMS/1m01 a-b_01_Drums.wav");
+    }
+}

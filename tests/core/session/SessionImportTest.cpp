@@ -217,14 +217,27 @@ TEST (SessionImport, DroppedFileBecomesCueNamedAfterItsFolder)
 
 TEST (SessionImport, RelativePathPiecesAreMadeSafe)
 {
-    TempFolder temp;
-    writeWav (temp.child ("Drop/Cue: one?/Kick.wav"));
+    // Only the system's separator divides a path; a backslash in a folder's
+    // name on this system is one of its characters, replaced as unsafe.
+    struct Case { const char* folder; const char* path; };
+    const Case cases[] = {
+        { "Cue: one?", "Cue- one-" },
+        { "1m01 a\\b", "1m01 a-b" },
+        { "Reel 2/1m02 \\x\\", "Reel 2/1m02 -x-" },
+    };
 
-    Session session;
-    session.importPaths ({ temp.child ("Drop") }, true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.folder);
+        TempFolder temp;
+        writeWav (temp.child ("Drop").getChildFile (c.folder).getChildFile ("Kick.wav"));
 
-    EXPECT_EQ (cuePaths (session), juce::StringArray ({ "Cue- one-" }));
-    EXPECT_EQ (cueNames (session), juce::StringArray ({ "Cue: one?" }));
+        Session session;
+        session.importPaths ({ temp.child ("Drop") }, true);
+
+        EXPECT_EQ (cuePaths (session), juce::StringArray ({ c.path }));
+        EXPECT_EQ (cueNames (session), juce::StringArray ({ juce::String (c.folder).fromLastOccurrenceOf ("/", false, false) }));
+    }
 }
 
 TEST (SessionImport, UnreadableFilesStayAsTracksWithTheirError)
