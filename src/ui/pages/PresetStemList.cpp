@@ -182,7 +182,13 @@ void PresetPage::StemListModel::backgroundClicked (const juce::MouseEvent& e)
 void PresetPage::StemListModel::selectedRowsChanged (int)
 {
     // The commit goes to the stem shown so far: editingStemId still names it.
-    page.commitStemEditor();
+    // Its notification must not refill the list, which would select that
+    // stem again and lose the row the user chose.
+    {
+        const juce::ScopedValueSetter<bool> choosing (page.choosingAnotherStem, true);
+        page.commitStemEditor();
+    }
+
     page.refreshStemEditor();
 }
 
