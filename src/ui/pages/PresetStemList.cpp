@@ -13,7 +13,6 @@ namespace
 {
 
 const char* const stemRowDragPrefix = "brenlow.stemrow:";
-const char* const unsavedText = "Unsaved changes in this session";
 
 juce::String paddedIndex (int index)
 {
@@ -328,7 +327,7 @@ void PresetPage::pushSchemaChange()
     stemList->repaint();
     refreshStemEditor();
     appState.sendChangeMessage();
-    unsavedLabel.setText (unsavedText, juce::dontSendNotification);
+    updateUnsavedLabel();
 }
 
 void PresetPage::commitSchema (const StemSchema& schema)

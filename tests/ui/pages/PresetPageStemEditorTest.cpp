@@ -171,6 +171,37 @@ TEST_F (PresetPageStemEditor, LeavingAFieldWritesTheTypedTextBeforeTheSave)
     EXPECT_EQ (unsavedText(), "");
 }
 
+// The label says whether the session's preset differs from the library's:
+// an edit undone by hand takes it away again.
+TEST_F (PresetPageStemEditor, TheUnsavedLabelGoesWhenAnEditIsUndoneByHand)
+{
+    loadExample();
+    ASSERT_EQ (unsavedText(), "");
+    clickStemRow (0);
+    const auto original = stem (0);
+
+    clickId ("moveDownButton");
+    EXPECT_EQ (unsavedText(), unsaved);
+    clickId ("moveUpButton");
+    ASSERT_EQ (stem (0).id, original.id);
+    EXPECT_EQ (unsavedText(), "");
+
+    typeInto ("stemNameField", "Hits", juce::KeyPress::returnKey);
+    EXPECT_EQ (unsavedText(), unsaved);
+    typeInto ("stemNameField", original.displayName, juce::KeyPress::returnKey);
+    EXPECT_EQ (unsavedText(), "");
+
+    typeInto ("stemCodeField", "XX", juce::KeyPress::escapeKey);
+    EXPECT_EQ (unsavedText(), unsaved);
+    typeInto ("stemCodeField", original.shortCode, juce::KeyPress::escapeKey);
+    EXPECT_EQ (unsavedText(), "");
+
+    click ("Match singular and plural");
+    EXPECT_EQ (unsavedText(), unsaved);
+    click ("Match singular and plural");
+    EXPECT_EQ (unsavedText(), "");
+}
+
 TEST_F (PresetPageStemEditor, BrowsingTheExamplePresetChangesNothing)
 {
     loadExample();
