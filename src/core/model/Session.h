@@ -188,6 +188,10 @@ public:
     void assignTracks (const juce::StringArray& trackIds, const juce::String& stemId, bool lock);
     void setLocked (const juce::StringArray& trackIds, bool locked);
     bool addKeywordRule (const juce::String& stemId, const juce::String& keyword, juce::String& error);
+
+    // Words of the track's name that no rule uses yet, leaving out short
+    // words, numbers and, in a cue of two or more tracks, words that every
+    // track of the cue has in its name.
     juce::StringArray suggestKeywordsFor (const juce::String& trackId) const;
 
     // Cue settings

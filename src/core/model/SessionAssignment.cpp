@@ -245,11 +245,43 @@ juce::StringArray Session::suggestKeywordsFor (const juce::String& trackId) cons
             for (auto& word : normalizeKeyword (rule.pattern))
                 usedWords.insert (word.toLowerCase());
 
+    // A word in the name of every track of the cue (a cue prefix, a project
+    // code) tells this track from none of the others: as a rule it would
+    // claim the whole cue. A cue of one track has no others to tell apart.
+    std::unordered_set<juce::String> sharedWords;
+    const auto cueTracks = tracksInGroup (track->groupId);
+
+    if (cueTracks.size() > 1)
+    {
+        for (auto& token : normalizeFileName (track->displayFileName()).tokens)
+            sharedWords.insert (token.toLowerCase());
+
+        for (const auto* other : cueTracks)
+        {
+            if (other == track)
+                continue;
+
+            std::unordered_set<juce::String> words;
+
+            for (auto& token : normalizeFileName (other->displayFileName()).tokens)
+                if (sharedWords.count (token.toLowerCase()) > 0)
+                    words.insert (token.toLowerCase());
+
+            sharedWords = std::move (words);
+
+            if (sharedWords.empty())
+                break;
+        }
+    }
+
     juce::StringArray suggestions;
 
     for (auto& token : normalizeFileName (track->displayFileName()).tokens)
     {
-        if (token.length() <= 2 || token.containsOnly ("0123456789") || usedWords.count (token.toLowerCase()) > 0)
+        const auto word = token.toLowerCase();
+
+        if (token.length() <= 2 || token.containsOnly ("0123456789") || usedWords.count (word) > 0
+            || sharedWords.count (word) > 0)
             continue;
 
         suggestions.addIfNotAlreadyThere (token);

@@ -360,8 +360,9 @@ void PresetPage::sessionPresetChanged()
     // A field being typed in keeps its text: moving the focus from one
     // project field to the next commits the first, inside that commit.
     // An open rename stays open too: a project field that lost the focus to
-    // it commits (asynchronously) after the rename has begun.
-    if (refreshingFields || isEditingAField() || inlineRenameEditor.isVisible())
+    // it commits (asynchronously) after the rename has begun. A commit made
+    // because another stem was chosen leaves the list's new selection alone.
+    if (refreshingFields || choosingAnotherStem || isEditingAField() || inlineRenameEditor.isVisible())
         stemList->repaint();
     else
         refreshSchemaList();

@@ -238,6 +238,7 @@ private:
 
     bool refreshingFields = false;
     bool stemEditPending = false;
+    bool choosingAnotherStem = false;   // the list's selection changed and the stem shown so far is committed
     juce::String editingStemId;
     int inlineRenameRow = -1;
     juce::String colourStemId;

@@ -20,8 +20,6 @@ constexpr int debounceMilliseconds = 600;
 constexpr int lowestPriority = -100;
 constexpr int highestPriority = 100;
 
-const char* const unsavedText = "Unsaved changes in this session";
-
 juce::String rulesTooltip()
 {
     return "Rules separated by commas; a new line works too.\n"
@@ -294,7 +292,7 @@ void PresetPage::commitStemEditor()
     session.updatePresetInPlace (edited);
     stemList->repaint();
     repaint (stemNameBox);
-    unsavedLabel.setText (unsavedText, juce::dontSendNotification);
+    updateUnsavedLabel();
 }
 
 void PresetPage::commitStemEditorAndDefocus()
@@ -361,7 +359,7 @@ void PresetPage::changeListenerCallback (juce::ChangeBroadcaster* source)
     colourButton.setColour (juce::TextButton::buttonColourId, colour);
     colourButton.setColour (juce::TextButton::textColourOffId, contrastingTextFor (colour));
     stemList->repaint();
-    unsavedLabel.setText (unsavedText, juce::dontSendNotification);
+    updateUnsavedLabel();
 }
 
 } // namespace brenlow::ui

@@ -13,7 +13,6 @@ namespace
 {
 
 const char* const stemRowDragPrefix = "brenlow.stemrow:";
-const char* const unsavedText = "Unsaved changes in this session";
 
 juce::String paddedIndex (int index)
 {
@@ -182,7 +181,13 @@ void PresetPage::StemListModel::backgroundClicked (const juce::MouseEvent& e)
 void PresetPage::StemListModel::selectedRowsChanged (int)
 {
     // The commit goes to the stem shown so far: editingStemId still names it.
-    page.commitStemEditor();
+    // Its notification must not refill the list, which would select that
+    // stem again and lose the row the user chose.
+    {
+        const juce::ScopedValueSetter<bool> choosing (page.choosingAnotherStem, true);
+        page.commitStemEditor();
+    }
+
     page.refreshStemEditor();
 }
 
@@ -322,7 +327,7 @@ void PresetPage::pushSchemaChange()
     stemList->repaint();
     refreshStemEditor();
     appState.sendChangeMessage();
-    unsavedLabel.setText (unsavedText, juce::dontSendNotification);
+    updateUnsavedLabel();
 }
 
 void PresetPage::commitSchema (const StemSchema& schema)

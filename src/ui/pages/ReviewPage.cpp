@@ -274,8 +274,29 @@ void ReviewPage::rebuildTree()
     rebuildMixTargetBox();
     meteredTracksStale = true;   // the cue or mix may have changed with the boxes
 
+    // The selection is kept by the items' unique names, wherever an item
+    // sits after the rebuild: a track moved to another stem is found under
+    // its new heading. The openness state finds items by their path only.
+    std::unordered_set<juce::String> selectedTracks, selectedHeadings;
+
+    for (int i = 0; i < rootNode->getNumSubItems(); ++i)
+    {
+        auto* heading = dynamic_cast<StemNode*> (rootNode->getSubItem (i));
+
+        if (heading == nullptr)
+            continue;
+
+        if (heading->isSelected())
+            selectedHeadings.insert (heading->getStemId());
+
+        for (int j = 0; j < heading->getNumSubItems(); ++j)
+            if (auto* row = dynamic_cast<TrackNode*> (heading->getSubItem (j)); row != nullptr && row->isSelected())
+                selectedTracks.insert (row->getTrackId());
+    }
+
     const auto state = tree.getOpennessState (true);
     rootNode->clearSubItems();
+    selectedTrackIdsStale = true;
 
     const auto& tracks = appState.session.getTracks();
     const auto& schema = appState.session.getPreset().schema;
@@ -316,8 +337,26 @@ void ReviewPage::rebuildTree()
     }
 
     if (state != nullptr)
-        tree.restoreOpennessState (*state, true);
+        tree.restoreOpennessState (*state, false);
 
+    for (int i = 0; i < rootNode->getNumSubItems(); ++i)
+    {
+        auto* heading = dynamic_cast<StemNode*> (rootNode->getSubItem (i));
+
+        if (heading == nullptr)
+            continue;
+
+        if (selectedHeadings.count (heading->getStemId()) != 0)
+            heading->setSelected (true, false);
+
+        if (! selectedTracks.empty())
+            for (int j = 0; j < heading->getNumSubItems(); ++j)
+                if (auto* row = dynamic_cast<TrackNode*> (heading->getSubItem (j));
+                    row != nullptr && selectedTracks.count (row->getTrackId()) != 0)
+                    row->setSelected (true, false);
+    }
+
+    selectedTrackIdsStale = true;
     refreshButtons();
 }
 
@@ -441,36 +480,32 @@ void ReviewPage::mixTargetBoxChanged()
 }
 
 //==============================================================================
-juce::StringArray ReviewPage::getSelectedTrackIds() const
+const juce::StringArray& ReviewPage::getSelectedTrackIds() const
 {
-    juce::StringArray ids;
-    std::unordered_set<juce::String> seen;
+    if (! selectedTrackIdsStale)
+        return selectedTrackIds;
 
-    auto addOnce = [&] (const juce::String& id)
+    // One walk over the headings and their rows; every track has one row,
+    // so each id comes once.
+    selectedTrackIds.clearQuick();
+
+    for (int i = 0; i < rootNode->getNumSubItems(); ++i)
     {
-        if (seen.insert (id).second)
-            ids.add (id);
-    };
+        auto* heading = rootNode->getSubItem (i);
+        const bool wholeHeading = heading->isSelected();
 
-    const int count = tree.getNumSelectedItems();
-
-    for (int i = 0; i < count; ++i)
-    {
-        auto* item = tree.getSelectedItem (i);
-
-        if (auto* trackNode = dynamic_cast<TrackNode*> (item))
+        for (int j = 0; j < heading->getNumSubItems(); ++j)
         {
-            addOnce (trackNode->getTrackId());
-        }
-        else if (auto* stemNode = dynamic_cast<StemNode*> (item))
-        {
-            for (int j = 0; j < stemNode->getNumSubItems(); ++j)
-                if (auto* child = dynamic_cast<TrackNode*> (stemNode->getSubItem (j)))
-                    addOnce (child->getTrackId());
+            auto* row = heading->getSubItem (j);
+
+            if (wholeHeading || row->isSelected())
+                if (auto* trackNode = dynamic_cast<TrackNode*> (row))
+                    selectedTrackIds.add (trackNode->getTrackId());
         }
     }
 
-    return ids;
+    selectedTrackIdsStale = false;
+    return selectedTrackIds;
 }
 
 void ReviewPage::refreshButtons()
@@ -815,6 +850,8 @@ void ReviewPage::toggleAudition (const juce::Array<juce::File>& files, const juc
 //==============================================================================
 void ReviewPage::selectionChanged()
 {
+    selectedTrackIdsStale = true;
+
     if (! rebuilding)
         selectionChangedByUser = true;
 

@@ -46,8 +46,9 @@ public:
     void rebuildTree();
 
     // The ids of the selected tracks, in tree order: a selected stem heading
-    // stands for the tracks shown under it. Each id once.
-    juce::StringArray getSelectedTrackIds() const;
+    // stands for the tracks shown under it. Each id once. Gathered in one
+    // walk of the tree after each change of the selection or of the tree.
+    const juce::StringArray& getSelectedTrackIds() const;
 
     // Whether the page shows the track under the cue and "Show" filters.
     bool shouldShow (const TrackItem& track) const;
@@ -179,6 +180,12 @@ private:
     bool meteredTracksStale = true;
 
     std::unordered_map<juce::String, size_t> rowPositions;   // track id -> session position at the last rebuild
+
+    // getSelectedTrackIds' answer, kept until the selection or the tree
+    // changes: the buttons, the transport and the waveform all ask for it
+    // at every tick.
+    mutable juce::StringArray selectedTrackIds;
+    mutable bool selectedTrackIdsStale = true;
 
     WaveformEnvelope shownEnvelope;
     juce::String shownWindowTag;

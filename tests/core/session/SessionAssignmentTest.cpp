@@ -354,3 +354,48 @@ TEST (SessionKeywordRules, SuggestionsSkipShortWordsNumbersAndUsedWords)
     EXPECT_EQ (session.suggestKeywordsFor (track.id), juce::StringArray ({ "felt", "soft", "warm" }));
     EXPECT_TRUE (session.suggestKeywordsFor ("no-such-track").isEmpty());
 }
+
+// A word in the name of every track of a cue (a cue prefix, a project code)
+// says nothing about any one track: a rule made of it would file the whole
+// cue under one stem. A cue of one track keeps its words, or nothing of it
+// could ever become a rule.
+TEST (SessionKeywordRules, SuggestionsLeaveOutWordsEveryTrackOfTheCueShares)
+{
+    TempFolder temp;
+    const juce::StringArray cueFiles[] = {
+        // "cue" in every name, written in three ways that normalise alike
+        { "2M02/Cue02_Atmos FX.wav", "2M02/cue 02 Click.wav", "2M02/CUE-02 Loop Riser.wav", "2M02/Cue02 Room Loop.wav" },
+        // a project code in every name; "loop" is in two of them only
+        { "3M01/HBR_Felt Piano.wav", "3M01/HBR Soft Pad Loop.wav", "3M01/hbr_Loop Taiko.wav" },
+        // one track alone
+        { "4M01/Cue04 Glass Harp.wav" },
+    };
+
+    for (auto& files : cueFiles)
+        for (auto& file : files)
+            writeWav (temp.child (file));
+
+    Session session;
+    session.setPreset (presetWithStems ({ { "Sound Design", { "atmos" } }, { "Keys", { "piano" } } }));
+    session.importPaths ({ temp.child ("2M02"), temp.child ("3M01"), temp.child ("4M01") }, false);
+    ASSERT_EQ (session.getGroups().size(), 3u);
+
+    const struct
+    {
+        const char* fileName;
+        juce::StringArray expected;
+    } cases[] = {
+        { "Cue02_Atmos FX.wav", {} },   // "cue" was the only word left: nothing new to add
+        { "cue 02 Click.wav", { "click" } },
+        { "CUE-02 Loop Riser.wav", { "loop", "riser" } },
+        { "Cue02 Room Loop.wav", { "room", "loop" } },
+        { "HBR_Felt Piano.wav", { "felt" } },
+        { "HBR Soft Pad Loop.wav", { "soft", "pad", "loop" } },
+        { "Cue04 Glass Harp.wav", { "cue", "glass", "harp" } },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (session.suggestKeywordsFor (trackNamed (session, c.fileName).id).joinIntoString (", "),
+                   c.expected.joinIntoString (", "))
+            << c.fileName;
+}

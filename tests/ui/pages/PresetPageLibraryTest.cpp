@@ -198,6 +198,57 @@ TEST_F (PresetPageLibrary, SaveAsKeepsLockedAndManualAssignments)
     EXPECT_EQ (state().presetStore->load ("builtin-hybrid-orchestra-example").preset.metadata.version, "v1");
 }
 
+// A file where the library's folder was stops every write, even one made
+// with the rights to write anywhere: Save and Save as say so and keep the
+// edits in the session, still unsaved.
+TEST_F (PresetPageLibrary, APresetThatCannotBeWrittenIsReportedAndKeptUnsaved)
+{
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Harbour Music");
+    const auto id = state().presetId;
+    typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+    ASSERT_EQ (unsavedText(), unsaved);
+
+    const auto folder = libraryFolder ("Publisher Presets");
+    ASSERT_TRUE (folder.getChildFile ("Harbour Music.brenlow.json").existsAsFile());
+    const auto aside = folder.getSiblingFile ("Publisher Presets aside");
+    ASSERT_TRUE (folder.moveFileTo (aside));
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    const auto expectRefusal = [&] (const juce::String& action)
+    {
+        SCOPED_TRACE (action);
+        auto* box = dialogs.waitForBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->icon, Icon::WarningIcon);
+        EXPECT_EQ (box->title, "The preset was not saved");
+        EXPECT_TRUE (box->message.contains (folder.getFullPathName())) << box->message;
+        dialogs.answerBox (true);
+
+        EXPECT_EQ (state().presetId, id);
+        EXPECT_EQ (session().getPreset().id, id);
+        EXPECT_EQ (session().getPreset().name, "Harbour Music");
+        EXPECT_EQ (session().getPreset().metadata.composer, "Ada Brennan");
+        EXPECT_EQ (unsavedText(), unsaved);
+        EXPECT_TRUE (folder.existsAsFile());
+    };
+
+    click ("Save");
+    expectRefusal ("Save");
+    click ("Save as");
+    answerNamePrompt ("Save preset as", "Harbour Music copy", "Harbour Trailers");
+    expectRefusal ("Save as");
+    EXPECT_EQ (rowNamed ("Harbour Trailers"), -1);
+
+    // With the folder back, Save writes the edit.
+    ASSERT_TRUE (folder.deleteFile());
+    ASSERT_TRUE (aside.moveFileTo (folder));
+    click ("Save");
+    EXPECT_TRUE (dialogs.boxes.empty());
+    EXPECT_EQ (state().presetStore->load (id).preset.metadata.composer, "Ada Brennan");
+    EXPECT_EQ (unsavedText(), "");
+}
+
 TEST_F (PresetPageLibrary, DeleteAsksAndLoadsThePresetNowAtThatRow)
 {
     for (auto* name : { "Alder", "Birch" })

@@ -103,6 +103,105 @@ TEST_F (PresetPageStemEditor, TypingIsWrittenAfterAPauseOrWhenAnotherStemIsChose
     EXPECT_EQ (field ("stemNameField").getText(), "Stem 2");
 }
 
+// A real press on another row moves the focus out of the field, and the list
+// commits the typed text to the stem it was typed for: the row pressed is
+// the one then selected and shown.
+TEST_F (PresetPageStemEditor, PressingAnotherStemWhileTypingWritesTheTextAndShowsThatStem)
+{
+    setUpTwoStems();
+    clickStemRow (0);
+
+    typeWithoutKey (field ("stemNameField"), "Impacts");
+    pressStemRowAsUser (1);
+    pumpUntil ([this] { return ! field ("stemNameField").hasKeyboardFocus (true); });
+
+    EXPECT_EQ (stem (0).displayName, "Impacts");
+    EXPECT_EQ (selectedStemNames(), juce::StringArray ("Stem 2"));
+    EXPECT_EQ (page().getEditingStemId(), stem (1).id);
+    EXPECT_EQ (field ("stemNameField").getText(), "Stem 2");
+
+    // Nothing later takes it back: the pause ends with nothing pending.
+    pump (700);
+    EXPECT_EQ (selectedStemNames(), juce::StringArray ("Stem 2"));
+    EXPECT_EQ (field ("stemNameField").getText(), "Stem 2");
+    EXPECT_EQ (stem (1).displayName, "Stem 2");
+}
+
+// The typed text is written when the field loses the focus and when the
+// pointer leaves it, so a Save pressed before the pause is over keeps it.
+TEST_F (PresetPageStemEditor, LeavingAFieldWritesTheTypedTextBeforeTheSave)
+{
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Harbour Music");
+    setUpTwoStems();
+    click ("Save");
+    ASSERT_EQ (unsavedText(), "");
+    const auto id = state().presetId;
+    auto stored = [this, id] (int index) { return state().presetStore->load (id).preset.schema.stems[(size_t) index]; };
+    clickStemRow (0);
+
+    // Tab to the next field. The pause is held off (it has not run out), so
+    // only the focus change can write.
+    auto& name = field ("stemNameField");
+    typeWithoutKey (name, "Impacts");
+    pump (20);   // the field reports the change as it does after a key
+    page().stopTimer();
+    name.moveKeyboardFocusToSibling (true);
+    ASSERT_TRUE (pumpUntil ([this] { return field ("stemCodeField").hasKeyboardFocus (true); }));
+    pumpUntil ([this] { return stem (0).displayName == "Impacts"; });
+    EXPECT_EQ (stem (0).displayName, "Impacts");
+    click ("Save");
+    EXPECT_TRUE (dialogs.boxes.empty());
+    EXPECT_EQ (stored (0).displayName, "Impacts");
+    EXPECT_EQ (unsavedText(), "");
+
+    // The pointer rests on the field while typing, then leaves it; the
+    // focus stays in the field.
+    auto& code = field ("stemCodeField");
+    movePointerTo (code, code.getLocalBounds().getCentre());
+    typeWithoutKey (code, "IMP");
+    pump (20);
+    page().stopTimer();
+    movePointerTo (page(), page().getLocalPoint (&code, juce::Point<int> (-20, code.getHeight() / 2)));
+    EXPECT_TRUE (code.hasKeyboardFocus (true));
+    EXPECT_EQ (stem (0).shortCode, "IMP");
+    click ("Save");
+    EXPECT_TRUE (dialogs.boxes.empty());
+    EXPECT_EQ (stored (0).shortCode, "IMP");
+    EXPECT_EQ (unsavedText(), "");
+}
+
+// The label says whether the session's preset differs from the library's:
+// an edit undone by hand takes it away again.
+TEST_F (PresetPageStemEditor, TheUnsavedLabelGoesWhenAnEditIsUndoneByHand)
+{
+    loadExample();
+    ASSERT_EQ (unsavedText(), "");
+    clickStemRow (0);
+    const auto original = stem (0);
+
+    clickId ("moveDownButton");
+    EXPECT_EQ (unsavedText(), unsaved);
+    clickId ("moveUpButton");
+    ASSERT_EQ (stem (0).id, original.id);
+    EXPECT_EQ (unsavedText(), "");
+
+    typeInto ("stemNameField", "Hits", juce::KeyPress::returnKey);
+    EXPECT_EQ (unsavedText(), unsaved);
+    typeInto ("stemNameField", original.displayName, juce::KeyPress::returnKey);
+    EXPECT_EQ (unsavedText(), "");
+
+    typeInto ("stemCodeField", "XX", juce::KeyPress::escapeKey);
+    EXPECT_EQ (unsavedText(), unsaved);
+    typeInto ("stemCodeField", original.shortCode, juce::KeyPress::escapeKey);
+    EXPECT_EQ (unsavedText(), "");
+
+    click ("Match singular and plural");
+    EXPECT_EQ (unsavedText(), unsaved);
+    click ("Match singular and plural");
+    EXPECT_EQ (unsavedText(), "");
+}
+
 TEST_F (PresetPageStemEditor, BrowsingTheExamplePresetChangesNothing)
 {
     loadExample();

@@ -223,6 +223,43 @@ void PresetPageFixture::clickStemRow (int row, juce::ModifierKeys modifiers)
     pump (20);
 }
 
+namespace
+{
+void sendMouseThroughWindow (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
+{
+    auto* peer = component.getPeer();
+    ASSERT_NE (peer, nullptr) << "the component must be shown in a window";
+    const auto where = peer->getComponent().getLocalPoint (&component, position.toFloat());
+    juce::ModifierKeys::currentModifiers = modifiers;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, modifiers,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+    juce::ModifierKeys::currentModifiers = modifiers.withoutMouseButtons();
+    pump (10);
+    juce::ModifierKeys::currentModifiers = {};
+}
+} // namespace
+
+void PresetPageFixture::movePointerTo (juce::Component& component, juce::Point<int> position)
+{
+    sendMouseThroughWindow (component, position, {});
+}
+
+void PresetPageFixture::pressAsUser (juce::Component& component, juce::Point<int> position)
+{
+    movePointerTo (component, position);
+    sendMouseThroughWindow (component, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    sendMouseThroughWindow (component, position, {});
+}
+
+void PresetPageFixture::pressStemRowAsUser (int row)
+{
+    juce::Point<int> local;
+    auto* rowComponent = rowComponentOf (stemList(), row, local);
+    ASSERT_NE (rowComponent, nullptr) << "stem row " << row;
+    pressAsUser (*rowComponent, local);
+}
+
 void PresetPageFixture::doubleClickStemRow (int row)
 {
     auto& editor = child<juce::TextEditor> ("inlineRenameEditor");

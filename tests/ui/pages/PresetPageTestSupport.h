@@ -94,6 +94,13 @@ protected:
     juce::StringArray stemNames();
     juce::StringArray selectedStemNames();
     void clickStemRow (int row, juce::ModifierKeys modifiers = {});
+
+    // The pointer moved, pressed and released through the window, as the
+    // windowing system reports them: enter and exit events follow the
+    // pointer, and a press moves the keyboard focus as a real one does.
+    void movePointerTo (juce::Component& component, juce::Point<int> position);
+    void pressAsUser (juce::Component& component, juce::Point<int> position);
+    void pressStemRowAsUser (int row);
     void doubleClickStemRow (int row);
     void rightClickBelowRows();
 

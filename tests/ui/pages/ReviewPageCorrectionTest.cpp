@@ -255,6 +255,37 @@ TEST_F (ReviewPageCorrections, ACorrectionSavedAsARuleMovesTheOtherTracksOnTheNe
     EXPECT_EQ (error, "'celeste' is already a rule for Synth.");
 }
 
+// Words every file name of the cue carries would file the whole cue under
+// one stem: they are never offered.
+TEST_F (ReviewPageCorrections, SaveAsRuleOffersNoWordThatEveryTrackOfTheCueShares)
+{
+    openPage (false, false);
+    const auto cue = media.child ("2m02 Storm");
+    for (auto name : { "Cue02_Horn FX", "Cue02_Atmos Pad", "Cue02_Click", "Cue02_Loop Riser" })
+        writeToneWav (cue.getChildFile (juce::String (name) + ".wav"), 0.05);
+    state->session.importPaths ({ cue }, false);
+    tick();
+    ASSERT_EQ (stemNameOf ("Cue02_Horn FX.wav"), "Brass");
+    ASSERT_EQ (stemNameOf ("Cue02_Atmos Pad.wav"), "Synth");
+
+    // "cue" was all that was left of this name: nothing new.
+    click (*row ("Cue02_Horn FX.wav"));
+    button ("Save as rule...").triggerClick();
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    auto box = dialogs.answerBox (true);
+    ASSERT_TRUE (box.has_value());
+    EXPECT_EQ (box->title, "Nothing new to add");
+    EXPECT_EQ (box->message, "Every usable word in 'Cue02_Horn FX.wav' is already a rule somewhere in this schema.");
+    EXPECT_TRUE (dialogs.menus.empty());
+
+    click (*row ("Cue02_Atmos Pad.wav"));
+    button ("Save as rule...").triggerClick();
+    auto* menu = dialogs.waitForMenu();
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (DialogRecorder::itemTexts (menu->menu), juce::StringArray ("Add a keyword to Synth", "atmos"));
+    dialogs.dismissMenu();
+}
+
 TEST_F (ReviewPageCorrections, TheStemMenuSortsAndFoldsTheHeadings)
 {
     openPage();

@@ -112,9 +112,20 @@ TEST_F (ReviewPageLargeSession, TwoThousandTracksInSixteenCues)
         EXPECT_EQ (page->getSelectedTrackIds().size(), 2048);
     }
 
+    double longestTicks = 0.0;
+    {
+        // The page's ticks with those 2048 rows selected: the buttons, the
+        // transport and the waveform each ask for the selection.
+        StallWatch watch;
+        pump (1000);
+        longestTicks = watch.longestMilliseconds();
+        EXPECT_EQ (page->getSelectedTrackIds().size(), 2048);
+    }
+
     std::cout << "[ STALL    ] longest message-thread stall with 2048 tracks: assignment by menu "
               << longestAssign << " ms, filter change " << longestFilter << " ms, selecting every heading "
-              << longestSelectAll << " ms, shift-click over every row " << longestRange << " ms\n";
+              << longestSelectAll << " ms, shift-click over every row " << longestRange
+              << " ms, ticks with every row selected " << longestTicks << " ms\n";
 }
 
 } // namespace

@@ -136,5 +136,94 @@ TEST_F (ReviewPageTree, OpennessAndSelectionSurviveARebuild)
     EXPECT_TRUE (button ("Lock").isEnabled());
 }
 
+// The selection follows the tracks, not the rows: a track moved to another
+// stem is still selected under its new heading after the rebuild.
+TEST_F (ReviewPageTree, TracksThatMoveStaySelectedUnderTheirNewHeading)
+{
+    openPage();
+    const auto commandClick = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
+    // The file names of the selected rows, sorted.
+    auto selectedRows = [this]
+    {
+        juce::StringArray names;
+        auto& tree = page->getTree();
+        for (int i = 0; i < tree.getNumSelectedItems(); ++i)
+            if (const auto* t = state->session.findTrack (
+                    tree.getSelectedItem (i)->getUniqueName().fromFirstOccurrenceOf ("track:", false, false)))
+                names.add (t->file.getFileName());
+        names.sort (false);
+        return names.joinIntoString (", ");
+    };
+
+    // One track by the menu at the pointer.
+    rightClick (*row ("Celeste.wav"));
+    ASSERT_NE (dialogs.waitForMenu(), nullptr);
+    ASSERT_TRUE (dialogs.pickMenuItem ("04  Synth"));
+    tick();
+    ASSERT_EQ (stemNameOf ("Celeste.wav"), "Synth");
+    EXPECT_EQ (selectedRows(), "Celeste.wav");
+    EXPECT_EQ (page->getSelectedTrackIds(), juce::StringArray (track ("Celeste.wav")->id));
+    EXPECT_TRUE (button ("Lock").isEnabled());
+
+    // Two tracks from two stems by the button's menu, then back by Undo.
+    click (*row ("Violins.wav"));
+    click (*row ("Trumpet.wav"), commandClick);
+    button ("Assign to...").triggerClick();
+    ASSERT_NE (dialogs.waitForMenu(), nullptr);
+    ASSERT_TRUE (dialogs.pickMenuItem ("03  Percussion"));
+    tick();
+    ASSERT_EQ (listedUnder ("Percussion"), "Shaker.wav, Trumpet.wav, Violins.wav");
+    EXPECT_EQ (selectedRows(), "Trumpet.wav, Violins.wav");
+
+    button ("Undo").triggerClick();
+    tick();
+    ASSERT_EQ (stemNameOf ("Violins.wav"), "Strings");
+    ASSERT_EQ (stemNameOf ("Trumpet.wav"), "Brass");
+    EXPECT_EQ (selectedRows(), "Trumpet.wav, Violins.wav");
+
+    // A track the filter no longer shows is no longer selected.
+    comboBox ("filterBox").setSelectedId (2, juce::sendNotificationSync);   // needs attention
+    tick();
+    click (*row ("Horn Pad.wav"));
+    state->session.assignTracks ({ track ("Horn Pad.wav")->id }, stemIdOf ("Synth"), false);
+    tick();
+    EXPECT_EQ (row ("Horn Pad.wav"), nullptr);
+    EXPECT_TRUE (page->getSelectedTrackIds().isEmpty());
+    EXPECT_FALSE (button ("Lock").isEnabled());
+}
+
+// A selected heading stands for what it holds after every rebuild: tracks
+// moved into it, none moved out of it.
+TEST_F (ReviewPageTree, ASelectedHeadingFollowsTheTracksMovedInAndOut)
+{
+    openPage();
+    // The file names of the selected tracks, sorted.
+    auto selectedNames = [this]
+    {
+        juce::StringArray names;
+        for (const auto& id : page->getSelectedTrackIds())
+            names.add (state->session.findTrack (id)->file.getFileName());
+        names.sort (false);
+        return names.joinIntoString (", ");
+    };
+
+    click (*stemHeading ("Synth"));
+    EXPECT_TRUE (page->getSelectedTrackIds().isEmpty());
+    EXPECT_FALSE (button ("Lock").isEnabled());
+
+    state->session.assignTracks ({ track ("Shaker.wav")->id, track ("Celeste.wav")->id }, stemIdOf ("Synth"), false);
+    tick();
+    EXPECT_EQ (selectedNames(), "Celeste.wav, Shaker.wav");
+    EXPECT_TRUE (button ("Lock").isEnabled());
+
+    state->session.assignTracks ({ track ("Celeste.wav")->id }, {}, false);
+    tick();
+    EXPECT_EQ (selectedNames(), "Shaker.wav");
+
+    // A row picked beside the heading adds only itself.
+    click (*row ("Violins.wav"), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier));
+    EXPECT_EQ (selectedNames(), "Shaker.wav, Violins.wav");
+}
+
 } // namespace
 } // namespace brenlow::ui::test
