@@ -2,7 +2,7 @@
 #include "BenchMessageManager.h"
 
 #include "ui/AppState.h"
-#include "ui/pages/ImportPage.h"
+#include "ui/pages/import/ImportPage.h"
 
 #include <benchmark/benchmark.h>
 

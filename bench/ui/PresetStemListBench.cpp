@@ -1,5 +1,5 @@
 #include "ui/AppState.h"
-#include "ui/pages/PresetPage.h"
+#include "ui/pages/preset/PresetPage.h"
 
 #include "BenchMessageManager.h"
 

@@ -1,6 +1,6 @@
 #include "BenchMessageManager.h"
 #include "ui/AppState.h"
-#include "ui/pages/ReviewPage.h"
+#include "ui/pages/review/ReviewPage.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 #include "ShellTestSupport.h"
 
 #include "ui/DesktopActions.h"
-#include "ui/pages/ExportPage.h"
-#include "ui/pages/ReportPage.h"
+#include "ui/pages/export/ExportPage.h"
+#include "ui/pages/report/ReportPage.h"
 #include "../support/DialogRecorder.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "ui/AppState.h"
 #include "ui/MainComponent.h"
-#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPage.h"
 #include "ui/pages/export/ExportPageContent.h"
 #include "ui/pages/export/RenderBar.h"
 #include "../support/DialogRecorder.h"

@@ -3,7 +3,7 @@
 // the user has clicked into it.
 #include "ShellTestSupport.h"
 
-#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPage.h"
 
 namespace brenlow::ui
 {

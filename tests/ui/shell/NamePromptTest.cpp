@@ -4,7 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "ui/NamePrompt.h"
-#include "ui/pages/PresetPage.h"
+#include "ui/pages/preset/PresetPage.h"
 
 namespace brenlow::ui
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPage.h"
 #include "ui/pages/export/SectionHeader.h"
 #include "ui/pages/export/SettingsBlocks.h"
 #include "ui/widgets/TextBlock.h"

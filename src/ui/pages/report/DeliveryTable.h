@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/ReportPage.h"
+#include "ui/pages/report/ReportPage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/pages/PresetPage.h"
+#include "ui/pages/preset/PresetPage.h"
 
 namespace brenlow::ui
 {

@@ -1,4 +1,4 @@
-#include "ui/pages/PresetPage.h"
+#include "ui/pages/preset/PresetPage.h"
 
 #include "core/fs/SafePath.h"
 #include "ui/AppLookAndFeel.h"

@@ -1,6 +1,6 @@
 // The Report page's player: selecting and auditioning delivered files, their
 // spectrogram, the transport and the player's height; and renaming a file.
-#include "ui/pages/ReportPage.h"
+#include "ui/pages/report/ReportPage.h"
 
 #include "core/render/DeliverableColours.h"
 #include "core/model/Types.h"

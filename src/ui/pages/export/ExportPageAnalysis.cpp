@@ -1,7 +1,7 @@
 // The export step's "Report" section: the analysis summary, the cue table and
 // the cleaned-track list, and how the list meets the cleaned audition and the
 // render bar's list buttons.
-#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPage.h"
 
 #include "ui/AppState.h"
 #include "ui/pages/export/AnalysisSummary.h"

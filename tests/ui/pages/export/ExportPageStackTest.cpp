@@ -4,7 +4,7 @@
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
-#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPage.h"
 
 namespace brenlow::ui
 {

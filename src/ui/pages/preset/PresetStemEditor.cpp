@@ -1,4 +1,4 @@
-#include "ui/pages/PresetStemList.h"
+#include "ui/pages/preset/PresetStemList.h"
 
 #include "core/preset/PresetSerializer.h"
 #include "core/preset/RuleTextFormat.h"

@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
-#include "ui/pages/ReviewPage.h"
+#include "ui/pages/review/ReviewPage.h"
 
 #include <gtest/gtest.h>
 

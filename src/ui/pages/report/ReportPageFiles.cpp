@@ -1,7 +1,7 @@
 // The Report page's report files: the HTML page opened in the browser or
 // saved, the text report saved, the delivery list copied and the output
 // folder opened.
-#include "ui/pages/ReportPage.h"
+#include "ui/pages/report/ReportPage.h"
 
 #include "core/report/HtmlReport.h"
 #include "ui/AppState.h"

@@ -2,7 +2,7 @@
 
 // The items of the review tree; shared by the page's two source files only.
 
-#include "ui/pages/ReviewPage.h"
+#include "ui/pages/review/ReviewPage.h"
 
 namespace brenlow::ui
 {

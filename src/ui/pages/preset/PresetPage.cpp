@@ -1,10 +1,10 @@
-#include "ui/pages/PresetPage.h"
+#include "ui/pages/preset/PresetPage.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
-#include "ui/pages/PresetStemList.h"
+#include "ui/pages/preset/PresetStemList.h"
 #include "ui/widgets/ArrowStepButton.h"
 #include "ui/widgets/StepperSlider.h"
 #include "ui/widgets/WaveformView.h"

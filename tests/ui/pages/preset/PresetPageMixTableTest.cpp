@@ -2,7 +2,7 @@
 
 #include "core/render/RenderPlan.h"
 #include "support/JucePrinters.h"
-#include "ui/pages/PresetStemList.h"
+#include "ui/pages/preset/PresetStemList.h"
 
 namespace brenlow::ui::test
 {

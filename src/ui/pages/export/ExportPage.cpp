@@ -1,4 +1,4 @@
-#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPage.h"
 
 #include "core/render/RenderPlan.h"
 #include "ui/AppState.h"

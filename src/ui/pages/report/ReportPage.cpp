@@ -1,4 +1,4 @@
-#include "ui/pages/ReportPage.h"
+#include "ui/pages/report/ReportPage.h"
 
 #include "core/fs/SafePath.h"
 #include "core/render/DeliverableColours.h"

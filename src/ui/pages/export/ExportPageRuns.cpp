@@ -1,6 +1,6 @@
 // The export step's runs: planning, the level analysis and the export on a
 // render thread, their progress, cancelling, and the export folder.
-#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPage.h"
 
 #include "core/fs/SafePath.h"
 #include "ui/AppState.h"

@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
-#include "ui/pages/ExportPage.h"
+#include "ui/pages/export/ExportPage.h"
 #include "ui/pages/export/ExportPageContent.h"
 
 #include <gtest/gtest.h>

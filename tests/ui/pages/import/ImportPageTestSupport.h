@@ -6,7 +6,7 @@
 #include "support/TestSupport.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
-#include "ui/pages/ImportPage.h"
+#include "ui/pages/import/ImportPage.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "ui/pages/ReviewPage.h"
+#include "ui/pages/review/ReviewPage.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
@@ -8,7 +8,7 @@
 #include "ui/StemQuickAdd.h"
 #include "ui/TrackRename.h"
 #include "ui/pages/AssignMenu.h"
-#include "ui/pages/ReviewTreeItems.h"
+#include "ui/pages/review/ReviewTreeItems.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "ui/pages/ImportPage.h"
+#include "ui/pages/import/ImportPage.h"
 
 #include "core/audio/AudioIO.h"
 #include "core/audio/MemoryBudget.h"

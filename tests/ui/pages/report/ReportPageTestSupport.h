@@ -6,7 +6,7 @@
 #include "support/TestSupport.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/MainComponent.h"
-#include "ui/pages/ReportPage.h"
+#include "ui/pages/report/ReportPage.h"
 #include "ui/pages/report/DeliveryTable.h"
 
 #include <gtest/gtest.h>

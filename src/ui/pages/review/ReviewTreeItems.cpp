@@ -1,4 +1,4 @@
-#include "ui/pages/ReviewTreeItems.h"
+#include "ui/pages/review/ReviewTreeItems.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"

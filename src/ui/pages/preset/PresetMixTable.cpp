@@ -1,4 +1,4 @@
-#include "ui/pages/PresetStemList.h"
+#include "ui/pages/preset/PresetStemList.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"

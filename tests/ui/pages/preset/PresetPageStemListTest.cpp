@@ -1,7 +1,7 @@
 #include "PresetPageTestSupport.h"
 
 #include "support/JucePrinters.h"
-#include "ui/pages/PresetStemList.h"
+#include "ui/pages/preset/PresetStemList.h"
 
 namespace brenlow::ui::test
 {
