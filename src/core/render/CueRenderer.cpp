@@ -113,7 +113,6 @@ RenderReport CueRenderer::run()
         }
 
         cueFrames = framesToRender (request);
-        report.frames = cueFrames;
 
         if (! planMemory())
             return finish();

@@ -48,7 +48,10 @@ public:
     // How the last run() laid out its memory and threads.
     const renderMemory::Plan& memoryPlanUsed() const noexcept { return memoryPlan; }
 
-    // The layout a render of `request` gets within `budget` (0: no limit).
+    // The layout a render of `request` gets within `budget` (0: no limit),
+    // for buffers of framesToRender() frames: the plan counts what the
+    // render will hold, so a claim no file can back neither refuses the cue
+    // for want of memory nor picks the layout.
     static bool planMemoryFor (const RenderRequest& request, juce::int64 budget, renderMemory::Plan& plan,
                                juce::String& error);
 
