@@ -95,6 +95,15 @@ void PreviewMix::setWindow (double startSeconds, double lengthSeconds)
             continue;
         }
 
+        // A window that reaches past what the file's bytes could hold would
+        // fail its read anyway: it fails now, before the window is sized
+        // from the header's claim.
+        if (! source->reader->canHold (source->startFrame, source->frameCount))
+        {
+            fail (*source, AudioIO::truncatedMessage());
+            continue;
+        }
+
         source->mixFrames = source->frameCount;
         if (ratesDiffer (fileRate, rate))
         {
@@ -171,7 +180,7 @@ void PreviewMix::addSameRate (Source& source, juce::int64 first, int count, juce
     block.setSize (source.keptChannels, frames, false, false, true);
     if (! source.reader->read (block.getArrayOfWritePointers(), source.keptChannels, source.startFrame + first, frames))
     {
-        fail (source, "The audio data could not be read; the file may be truncated.");
+        fail (source, AudioIO::truncatedMessage());
         return;
     }
 
@@ -212,7 +221,7 @@ void PreviewMix::addConverted (Source& source, juce::int64 first, int count, juc
     if (! source.reader->read (block.getArrayOfWritePointers(), source.keptChannels,
                                source.startFrame + inputFirst, inputFrames))
     {
-        fail (source, "The audio data could not be read; the file may be truncated.");
+        fail (source, AudioIO::truncatedMessage());
         return;
     }
 

@@ -38,7 +38,8 @@ public:
 
     // Chooses the window, in seconds of the files, and opens the files that
     // reach into it. A file that ends before the window starts is left out
-    // without a word.
+    // without a word; one whose header claims frames of the window that its
+    // bytes could not hold fails at once, as its read would.
     void setWindow (double startSeconds, double lengthSeconds);
 
     // Frames of the window at the mix's rate: as far as any file still being

@@ -212,6 +212,11 @@ juce::int64 AudioFileReader::mostFramesTheFileCanHold() const noexcept
     return fileBytes / (channels * (juce::int64) juce::jmax (1u, reader->bitsPerSample / 8));
 }
 
+bool AudioFileReader::canHold (juce::int64 startFrame, juce::int64 numFrames) const noexcept
+{
+    return startFrame >= 0 && numFrames >= 0 && startFrame + numFrames <= mostFramesTheFileCanHold();
+}
+
 bool AudioFileReader::read (float* const* channels, int numChannels, juce::int64 startFrame, int numFrames)
 {
     if (numFrames <= 0)

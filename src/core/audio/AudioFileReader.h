@@ -46,6 +46,12 @@ public:
     // this before trusting the claim. 0 when nothing is open.
     juce::int64 mostFramesTheFileCanHold() const noexcept;
 
+    // Whether the file's bytes could hold frames `startFrame` to
+    // `startFrame + numFrames - 1`. A header may claim frames they cannot (a
+    // recording cut short, or a header made up); reading those is bound to
+    // fail with AudioIO::truncatedMessage(), so nothing is sized for them.
+    bool canHold (juce::int64 startFrame, juce::int64 numFrames) const noexcept;
+
     // Reads `numFrames` frames from `startFrame` into `numChannels` float
     // channels, which are cleared first. False when nothing is open, the
     // reader fails or the file's data ended before the frames read.

@@ -154,7 +154,7 @@ bool readFrames (AudioFileReader& reader, juce::int64 startFrame, int frames,
     const int blockFrames = reader.blockFrames();
 
     // The buffer is sized from what the file can hold, not from its claim.
-    if (startFrame + frames > reader.mostFramesTheFileCanHold())
+    if (! reader.canHold (startFrame, frames))
     {
         error = AudioIO::truncatedMessage();
         return false;

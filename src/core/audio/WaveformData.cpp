@@ -1,6 +1,7 @@
 #include "core/audio/WaveformData.h"
 
 #include "core/audio/AudioFileReader.h"
+#include "core/audio/AudioIO.h"
 
 #include <cfloat>
 #include <cmath>
@@ -13,7 +14,6 @@ constexpr float clipThreshold = 0.99985f;
 
 const char* const cannotOpenMessage = "The file could not be opened for reading.";
 const char* const noAudioMessage = "The file contains no audio.";
-const char* const truncatedMessage = "The audio data could not be read; the file may be truncated.";
 
 // Gathers the per-bucket extremes of a run of frames handed over in pieces,
 // optionally counting samples at full scale and their longest run per
@@ -219,7 +219,7 @@ WaveformEnvelope computeEnvelopeFromFile (const juce::File& file, int buckets, j
     EnvelopeBuilder builder (n, frames, envelope.channels, true);
 
     if (! streamFrames (reader, 0, frames, builder))
-        error = truncatedMessage;
+        error = AudioIO::truncatedMessage();
 
     builder.finishInto (envelope);
     return envelope;
@@ -262,7 +262,7 @@ WaveformEnvelope computeEnvelopeFromFileRange (const juce::File& file, double st
     EnvelopeBuilder builder (n, frames, envelope.channels, false);
 
     if (! streamFrames (reader, firstFrame, frames, builder))
-        error = truncatedMessage;
+        error = AudioIO::truncatedMessage();
 
     builder.finishInto (envelope);
     return envelope;

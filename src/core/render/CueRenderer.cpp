@@ -1,5 +1,6 @@
 #include "core/render/CueRenderer.h"
 
+#include "core/audio/AudioFileReader.h"
 #include "core/audio/LeadingSilence.h"
 #include "core/audio/LevelAnalyser.h"
 #include "core/audio/Summing.h"
@@ -111,6 +112,8 @@ RenderReport CueRenderer::run()
             return finish();
         }
 
+        cueFrames = framesToRender (request);
+
         if (! planMemory())
             return finish();
 
@@ -118,7 +121,7 @@ RenderReport CueRenderer::run()
         startPass (true);
         juce::String error;
 
-        if (! buffers->takeCleared (mix, request.channels, request.frames, error))
+        if (! buffers->takeCleared (mix, request.channels, cueFrames, error))
         {
             addError (error);
             return finish();
@@ -251,12 +254,43 @@ RenderReport CueRenderer::finish()
     return report;
 }
 
+juce::int64 CueRenderer::framesToRender (const RenderRequest& request)
+{
+    juce::int64 longest = 0;
+    bool claimsTooMuch = false;
+
+    for (const auto& plan : request.stems)
+    {
+        for (const auto& file : plan.tracks)
+        {
+            const AudioFileReader reader (file);
+
+            // A file that no longer opens fails at its read, and claims nothing.
+            if (! reader.isOpen())
+                continue;
+
+            const auto& info = reader.info();
+            const auto held = juce::jmin (info.lengthInSamples, reader.mostFramesTheFileCanHold());
+            claimsTooMuch = claimsTooMuch || ! reader.canHold (0, info.lengthInSamples);
+            longest = juce::jmax (longest, RenderPlanner::framesAtProjectRate (held, info.sampleRate, request.sampleRate));
+        }
+    }
+
+    return claimsTooMuch ? juce::jmin (request.frames, longest) : request.frames;
+}
+
 bool CueRenderer::planMemoryFor (const RenderRequest& request, juce::int64 budget, renderMemory::Plan& plan,
                                  juce::String& error)
 {
+    return planMemoryFor (request, framesToRender (request), budget, plan, error);
+}
+
+bool CueRenderer::planMemoryFor (const RenderRequest& request, juce::int64 frames, juce::int64 budget,
+                                 renderMemory::Plan& plan, juce::String& error)
+{
     renderMemory::Cue cue;
     cue.channels = request.channels;
-    cue.frames = request.frames;
+    cue.frames = frames;
     const auto& settings = request.preset.exportSettings;
 
     if (! request.measureOnly)
@@ -296,7 +330,7 @@ bool CueRenderer::planMemory()
 {
     juce::String error;
 
-    if (! planMemoryFor (request, memoryBudget, memoryPlan, error))
+    if (! planMemoryFor (request, cueFrames, memoryBudget, memoryPlan, error))
     {
         addError (error);
         return false;
@@ -332,7 +366,7 @@ bool CueRenderer::buildStem (const StemPlan& plan, juce::AudioBuffer<double>& ou
 {
     juce::String error;
 
-    if (! buffers->takeCleared (out, request.channels, request.frames, error))
+    if (! buffers->takeCleared (out, request.channels, cueFrames, error))
     {
         stemReport.errors.add (error);
         addError (plan.name + ": " + error);
@@ -477,7 +511,7 @@ void CueRenderer::cutLeadingSilence()
             report.frames = mix.getNumSamples();
 
             // A cut that would empty the buffer is refused; then nothing was cut.
-            if (report.frames == request.frames)
+            if (report.frames == cueFrames)
             {
                 cutFrames = 0;
                 report.leadingCutSeconds = 0.0;
@@ -485,7 +519,7 @@ void CueRenderer::cutLeadingSilence()
         }
     }
 
-    framesAfterCut = request.frames - cutFrames;
+    framesAfterCut = cueFrames - cutFrames;
 }
 
 void CueRenderer::measureAndFindGain()

@@ -48,9 +48,20 @@ public:
     // How the last run() laid out its memory and threads.
     const renderMemory::Plan& memoryPlanUsed() const noexcept { return memoryPlan; }
 
-    // The layout a render of `request` gets within `budget` (0: no limit).
+    // The layout a render of `request` gets within `budget` (0: no limit),
+    // for buffers of framesToRender() frames: the plan counts what the
+    // render will hold, so a claim no file can back neither refuses the cue
+    // for want of memory nor picks the layout.
     static bool planMemoryFor (const RenderRequest& request, juce::int64 budget, renderMemory::Plan& plan,
                                juce::String& error);
+
+    // The frames every buffer of the render holds: the request's, unless a
+    // track's header claims more frames than its file's bytes could hold (a
+    // recording cut short, or a header made up). Such a track's read fails
+    // at once; the cue is then sized from what each file could hold, so no
+    // buffer grows from the claim before that failure. Reads every track's
+    // header.
+    static juce::int64 framesToRender (const RenderRequest& request);
 
     // Reads, cleans and sums the plan's tracks into `out`, taking them from
     // the current pass's reader. False after recording the error, or when
@@ -64,6 +75,8 @@ private:
     void progress (double fraction, const juce::String& message, RenderJob::Phase phase);
     void addError (const juce::String& error);
 
+    static bool planMemoryFor (const RenderRequest& request, juce::int64 frames, juce::int64 budget,
+                               renderMemory::Plan& plan, juce::String& error);
     bool planMemory();
     void startPass (bool summing);
     bool summingPass();
@@ -85,6 +98,7 @@ private:
     double startTime = 0.0;
 
     juce::int64 memoryBudget = renderMemory::budgetBytes();
+    juce::int64 cueFrames = 0;  // framesToRender()
     renderMemory::Plan memoryPlan;
     std::unique_ptr<BufferPool> buffers;  // before every buffer it takes back
     juce::int64 cutFrames = 0;

@@ -21,26 +21,6 @@ bool isWholeNumber (double value)
     return value == std::floor (value);
 }
 
-// The track's length at the project rate, rounded up.
-juce::int64 framesAtProjectRate (juce::int64 length, double trackRate, double projectRate)
-{
-    if (! (trackRate > 0.0) || ! (projectRate > 0.0) || trackRate == projectRate)
-        return length;
-
-    // Whole rates in exact integer arithmetic: a double could land a hair
-    // above a whole number of frames and add one.
-    if (isWholeNumber (trackRate) && isWholeNumber (projectRate) && projectRate < 1.0e7
-        && length <= std::numeric_limits<juce::int64>::max() / (juce::int64) projectRate)
-    {
-        const auto to = (juce::int64) projectRate;
-        const auto from = (juce::int64) trackRate;
-        return (length * to + from - 1) / from;
-    }
-
-    const auto frames = std::ceil ((double) length * projectRate / trackRate);
-    return frames >= 9.0e18 ? std::numeric_limits<juce::int64>::max() : (juce::int64) frames;
-}
-
 // An alternative mix may still name stems deleted since; they would only
 // block the export with an error the user cannot act on.
 void dropUnknownMixStems (Preset& preset)
@@ -108,6 +88,25 @@ ValidationResult RenderRequest::validate() const
     }
 
     return result;
+}
+
+juce::int64 RenderPlanner::framesAtProjectRate (juce::int64 length, double trackRate, double projectRate)
+{
+    if (! (trackRate > 0.0) || ! (projectRate > 0.0) || trackRate == projectRate)
+        return length;
+
+    // Whole rates in exact integer arithmetic: a double could land a hair
+    // above a whole number of frames and add one.
+    if (isWholeNumber (trackRate) && isWholeNumber (projectRate) && projectRate < 1.0e7
+        && length <= std::numeric_limits<juce::int64>::max() / (juce::int64) projectRate)
+    {
+        const auto to = (juce::int64) projectRate;
+        const auto from = (juce::int64) trackRate;
+        return (length * to + from - 1) / from;
+    }
+
+    const auto frames = std::ceil ((double) length * projectRate / trackRate);
+    return frames >= 9.0e18 ? std::numeric_limits<juce::int64>::max() : (juce::int64) frames;
 }
 
 RenderPlanner::Result RenderPlanner::build (const Preset& preset,

@@ -81,6 +81,10 @@ public:
                          const juce::File& outputFolder,
                          bool measureOnly);
 
+    // A track's length at the project rate, rounded up: what a cue whose
+    // longest track it is lasts.
+    static juce::int64 framesAtProjectRate (juce::int64 length, double trackRate, double projectRate);
+
     static BatchResult buildBatch (const Preset& preset,
                                    const std::vector<TrackItem>& tracks,
                                    const std::vector<TrackGroup>& cues,

@@ -3,8 +3,11 @@
 #include "core/audio/LevelAnalyser.h"
 #include "core/audio/NullTest.h"
 #include "core/audio/Resampler.h"
+#include "core/render/CueRenderer.h"
 #include "core/render/DeliverableWriter.h"
 #include "core/render/RenderJob.h"
+#include "support/ClaimingSoundFiles.h"
+#include "support/JucePrinters.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +327,66 @@ TEST_F (CueRender, AnUnreadableTrackEndsTheCueWithItsStemNamed)
     EXPECT_EQ (report.stems[0].errors, juce::StringArray ("Snare.wav: Not a readable audio file, or the format is not supported."));
     EXPECT_TRUE (report.writtenFiles.empty());
     EXPECT_EQ (report.check.status, NullTest::Status::notRun);
+}
+
+// A track whose header claims far more than its file holds (a recording cut
+// short, or a header made up) imports, and fails the cue at its read like any
+// cut file; no buffer of the render is sized from the claim, so the outcome
+// is the same within a small memory budget.
+TEST_F (CueRender, ATrackClaimingMoreThanItsFileHoldsFailsAtItsReadWithNoBufferSizedFromTheClaim)
+{
+    struct Case
+    {
+        const char* name;
+        int channels;
+        juce::uint32 rate;
+        int heldFrames;
+        juce::uint32 claimedFrames;
+        bool aiff;
+    };
+
+    const Case cases[] = {
+        { "Claims.wav", 4, 48000, 25, 76320000, false },  // 26.5 minutes in 244 bytes
+        { "Cut.aif", 2, 48000, 48000, 28800000, true },   // ten minutes claimed, one second held
+        { "Cut44.wav", 1, 44100, 44100, 26460000, false }, // the same at another rate
+    };
+
+    const auto drumsPeakDb = 20.0 * std::log10 (peakOf (expectedStems()[0]));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = source (c.name);
+        ASSERT_TRUE (c.aiff ? writeAiffClaiming (file, c.channels, c.rate, c.heldFrames, c.claimedFrames)
+                            : writeWavClaiming (file, c.channels, c.rate, c.heldFrames, c.claimedFrames));
+
+        auto withClaim = tracks;
+        withClaim.push_back (trackFor (file, "s2"));
+        const auto planned = RenderPlanner::build (preset, withClaim, output(), false);
+        ASSERT_TRUE (planned.ok) << planned.validation.toString();
+        const auto& request = planned.request;
+
+        CueRenderer renderer (request, {}, {});
+        renderer.setMemoryBudget (256 * 1024 * 1024);
+        const auto report = renderer.run();
+
+        const auto failure = juce::String (c.name) + ": The audio data could not be read; the file may be truncated.";
+        EXPECT_FALSE (report.succeeded);
+        EXPECT_EQ (report.errors, juce::StringArray ("Bass: " + failure));
+        ASSERT_EQ (report.stems.size(), 2u);
+        EXPECT_TRUE (report.stems[0].errors.isEmpty());
+        EXPECT_NEAR (report.stems[0].peakBeforeDb, drumsPeakDb, 1.0e-9);
+        EXPECT_EQ (report.stems[1].errors, juce::StringArray (failure));
+        EXPECT_TRUE (report.writtenFiles.empty());
+        EXPECT_EQ (report.check.status, NullTest::Status::notRun);
+
+        // A buffer holds every other track whole, and no more frames than
+        // the claiming file's bytes could make at the project rate.
+        const auto bytesPerFrame = (juce::int64) request.channels * (juce::int64) sizeof (double);
+        const auto holdable = (juce::int64) std::ceil ((double) (file.getSize() / (c.channels * 2)) * 48000.0 / c.rate);
+        EXPECT_GE (renderer.memoryPlanUsed().bufferBytes, bytesPerFrame * frames);
+        EXPECT_LE (renderer.memoryPlanUsed().bufferBytes, bytesPerFrame * std::max ((juce::int64) frames, holdable));
+    }
 }
 
 TEST_F (CueRender, ACueTooLargeForTheMachineFailsBeforeAllocating)

@@ -1,4 +1,5 @@
 #include "AuditionTestSupport.h"
+#include "support/ClaimingSoundFiles.h"
 #include "support/TestSupport.h"
 #include "ui/PreviewEngine.h"
 
@@ -302,6 +303,18 @@ TEST_F (PreviewEngineTest, UnreadableFilesAreNamedInTheStatus)
     EXPECT_EQ (engine->getStatus(), "missing.wav: The file does not exist.; notes.wav: Not a readable audio file, or the format is not supported.");
     EXPECT_FALSE (engine->isPlaying());
     EXPECT_EQ (engine->getLoadedKey(), "") << "the failed request loaded nothing";
+}
+
+TEST_F (PreviewEngineTest, AFileClaimingMoreThanItHoldsIsNamedAndLoadsNoWindowFromItsClaim)
+{
+    // 26.5 minutes of four channels announced in 244 bytes.
+    const auto claims = folder.child ("claims.wav");
+    ASSERT_TRUE (writeWavClaiming (claims, 4, 48000, 25, 76320000));
+
+    playAndWait (*engine, { claims }, "track:claims", 0.0, PreviewEngine::fromFirstSound);
+    EXPECT_EQ (engine->getStatus(), "claims.wav: The audio data could not be read; the file may be truncated.");
+    EXPECT_FALSE (engine->isPlaying());
+    EXPECT_EQ (engine->getLoadedKey(), "") << "no window of silence was loaded for the claim";
 }
 
 TEST_F (PreviewEngineTest, AnEmptyListStopsWhatPlaysAndLeavesTheEngineIdle)
