@@ -5,6 +5,7 @@
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 #include "ui/StemQuickAdd.h"
 #include "ui/TrackRename.h"
 #include "ui/pages/AssignMenu.h"
@@ -153,55 +154,49 @@ void ReviewPage::resized()
 {
     auto area = getLocalBounds().reduced (12);
 
-    // Each control takes its width, or what is left when that is less.
-    auto fromLeft = [] (juce::Rectangle<int>& row, int width) { return row.removeFromLeft (juce::jmin (width, row.getWidth())); };
-    auto fromRight = [] (juce::Rectangle<int>& row, int width) { return row.removeFromRight (juce::jmin (width, row.getWidth())); };
-    auto gapLeft = [] (juce::Rectangle<int>& row, int gap) { row.removeFromLeft (juce::jmin (gap, row.getWidth())); };
-    auto gapRight = [] (juce::Rectangle<int>& row, int gap) { row.removeFromRight (juce::jmin (gap, row.getWidth())); };
-
     auto top = area.removeFromTop (30);
-    rerunButton.setBounds (fromLeft (top, 150));
-    gapLeft (top, 5);
-    undoButton.setBounds (fromLeft (top, 64));
-    gapLeft (top, 5);
-    redoButton.setBounds (fromLeft (top, 64));
-    gapLeft (top, 12);
-    assignButton.setBounds (fromLeft (top, 110));
-    gapLeft (top, 5);
-    lockButton.setBounds (fromLeft (top, 64));
-    gapLeft (top, 5);
-    unlockButton.setBounds (fromLeft (top, 74));
-    gapLeft (top, 5);
-    ruleButton.setBounds (fromLeft (top, 130));
+    rerunButton.setBounds (sliceLeft (top, 150));
+    sliceLeft (top, 5);
+    undoButton.setBounds (sliceLeft (top, 64));
+    sliceLeft (top, 5);
+    redoButton.setBounds (sliceLeft (top, 64));
+    sliceLeft (top, 12);
+    assignButton.setBounds (sliceLeft (top, 110));
+    sliceLeft (top, 5);
+    lockButton.setBounds (sliceLeft (top, 64));
+    sliceLeft (top, 5);
+    unlockButton.setBounds (sliceLeft (top, 74));
+    sliceLeft (top, 5);
+    ruleButton.setBounds (sliceLeft (top, 130));
 
-    filterBox.setBounds (fromRight (top, 160));
-    filterLabel.setBounds (fromRight (top, 46));
+    filterBox.setBounds (sliceRight (top, 160));
+    filterLabel.setBounds (sliceRight (top, 46));
 
     if (cueSelectorNeeded())
     {
-        gapRight (top, 12);
-        cueBox.setBounds (fromRight (top, 200));
-        cueLabel.setBounds (fromRight (top, 40));
+        sliceRight (top, 12);
+        cueBox.setBounds (sliceRight (top, 200));
+        cueLabel.setBounds (sliceRight (top, 40));
     }
 
     area.removeFromTop (6);
     auto transport = area.removeFromTop (38);
-    trackButton.setBounds (fromLeft (transport, 110).reduced (0, 4));
-    gapLeft (transport, 5);
-    mixButton.setBounds (fromLeft (transport, 86).reduced (0, 4));
-    gapLeft (transport, 5);
-    mixTargetBox.setBounds (fromLeft (transport, 170).reduced (0, 5));
-    gapLeft (transport, 12);
-    collapseButton.setBounds (fromRight (transport, 110).reduced (0, 4));
-    gapRight (transport, 5);
-    expandButton.setBounds (fromRight (transport, 100).reduced (0, 4));
-    gapRight (transport, 12);
+    trackButton.setBounds (sliceLeft (transport, 110).reduced (0, 4));
+    sliceLeft (transport, 5);
+    mixButton.setBounds (sliceLeft (transport, 86).reduced (0, 4));
+    sliceLeft (transport, 5);
+    mixTargetBox.setBounds (sliceLeft (transport, 170).reduced (0, 5));
+    sliceLeft (transport, 12);
+    collapseButton.setBounds (sliceRight (transport, 110).reduced (0, 4));
+    sliceRight (transport, 5);
+    expandButton.setBounds (sliceRight (transport, 100).reduced (0, 4));
+    sliceRight (transport, 12);
 
     const int readoutWidth = juce::jlimit (0, transport.getWidth() / 2, transportReadoutWidth());
-    readoutLabel.setBounds (fromRight (transport, readoutWidth));
+    readoutLabel.setBounds (sliceRight (transport, readoutWidth));
 
     if (readoutWidth > 0)
-        gapRight (transport, 6);
+        sliceRight (transport, 6);
 
     waveformView.setBounds (transport);
 
