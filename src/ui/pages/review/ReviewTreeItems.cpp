@@ -1,3 +1,6 @@
+// The review tree's items: the stem headings with their level meters and the
+// track rows, how they draw, what clicks, double-clicks and drops on them do,
+// and the drag description that carries track ids from rows to headings.
 #include "ui/pages/review/ReviewTreeItems.h"
 
 #include "ui/AppLookAndFeel.h"
