@@ -1,9 +1,13 @@
+// The review tree's items: the stem headings with their level meters and the
+// track rows, how they draw, what clicks, double-clicks and drops on them do,
+// and the drag description that carries track ids from rows to headings.
 #include "ui/pages/review/ReviewTreeItems.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 
 namespace brenlow::ui
 {
@@ -122,7 +126,7 @@ void ReviewPage::StemNode::paintItem (juce::Graphics& g, int width, int height)
     g.fillRoundedRectangle (swatch, 2.0f);
 
     auto area = juce::Rectangle<int> (0, 0, width, height).withTrimmedLeft ((int) swatch.getRight() + 6);
-    const auto countArea = area.removeFromRight (juce::jmin (150, area.getWidth()));
+    const auto countArea = sliceRight (area, 150);
 
     g.setFont (AppLookAndFeel::headingFont());
     g.setColour (palette.textPrimary);
@@ -201,10 +205,7 @@ void ReviewPage::TrackNode::paintItem (juce::Graphics& g, int width, int height)
     auto area = juce::Rectangle<int> (6, 0, juce::jmax (0, width - 12), height);
 
     const auto confidenceColour = colourForConfidence ((int) track->confidence);
-    const auto badge = area.removeFromLeft (juce::jmin (78, area.getWidth()))
-                           .withY (4)
-                           .withHeight (juce::jmax (0, height - 8))
-                           .toFloat();
+    const auto badge = sliceLeft (area, 78).withY (4).withHeight (juce::jmax (0, height - 8)).toFloat();
     g.setColour (confidenceColour.withAlpha (0.22f));
     g.fillRoundedRectangle (badge, 3.0f);
     g.setColour (confidenceColour);
@@ -217,7 +218,7 @@ void ReviewPage::TrackNode::paintItem (juce::Graphics& g, int width, int height)
     {
         g.setColour (palette.accent);
         g.setFont (AppLookAndFeel::smallFont());
-        g.drawText ("L", area.removeFromLeft (juce::jmin (18, area.getWidth())), juce::Justification::centred, false);
+        g.drawText ("L", sliceLeft (area, 18), juce::Justification::centred, false);
     }
 
     const bool usable = Session::isUsable (*track);

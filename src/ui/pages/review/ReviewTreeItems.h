@@ -1,6 +1,6 @@
 #pragma once
 
-// The items of the review tree; shared by the page's two source files only.
+// The items of the review tree; shared by the review page's own source files only.
 
 #include "ui/pages/review/ReviewPage.h"
 

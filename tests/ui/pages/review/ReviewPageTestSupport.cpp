@@ -111,11 +111,17 @@ void writeNullAudioConfig (const juce::File& home)
 }
 
 //==============================================================================
-ReviewPageFixture::ReviewPageFixture()
+ReviewTestBase::ReviewTestBase()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 }
 
+ReviewTestBase::~ReviewTestBase()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+//==============================================================================
 ReviewPageFixture::~ReviewPageFixture()
 {
     if (state != nullptr)
@@ -125,7 +131,6 @@ ReviewPageFixture::~ReviewPageFixture()
     page.reset();
     pump (20);
     state.reset();
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 void ReviewPageFixture::openPage (bool withAudio, bool importCues)

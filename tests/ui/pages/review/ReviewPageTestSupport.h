@@ -35,13 +35,26 @@ ReviewFixtureFolders writeReviewFixtures (const juce::File& root);
 // Lets ALSA's output be a null device, so the audition engine opens one.
 void writeNullAudioConfig (const juce::File& home);
 
-// The application state and the Review page in a 1360 x 860 window, with
-// their own HOME, the default palette and look and feel, and a dialog
-// recorder answering the page's boxes and menus.
-class ReviewPageFixture : public ::testing::Test
+// What every review test stands in: its own HOME, the default palette and
+// look and feel, a folder for its sound files, and a dialog recorder
+// answering the page's boxes and menus.
+class ReviewTestBase : public ::testing::Test
 {
 protected:
-    ReviewPageFixture();
+    ReviewTestBase();
+    ~ReviewTestBase() override;
+
+    brenlow::test::ScopedHome home;
+    ScopedDefaultPalette palette;
+    AppLookAndFeel lookAndFeel;
+    brenlow::test::TempFolder media;
+    DialogRecorder dialogs;
+};
+
+// The application state and the Review page in a 1360 x 860 window.
+class ReviewPageFixture : public ReviewTestBase
+{
+protected:
     ~ReviewPageFixture() override;
 
     // Builds the state (with the null audio device when asked), sets the
@@ -80,11 +93,6 @@ protected:
     juce::ComboBox& comboBox (const juce::String& componentId);
     juce::String summary();
 
-    brenlow::test::ScopedHome home;
-    ScopedDefaultPalette palette;
-    AppLookAndFeel lookAndFeel;
-    brenlow::test::TempFolder media;
-    DialogRecorder dialogs;
     std::unique_ptr<AppState> state;
     std::unique_ptr<ReviewPage> page;
     std::unique_ptr<ScopedWindow> window;

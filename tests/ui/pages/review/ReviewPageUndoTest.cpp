@@ -16,12 +16,11 @@ juce::Button* findComponentByText (juce::Component& parent, const juce::String& 
 
 // The review page inside the whole main component, whose keys and menu
 // carry undo and redo.
-class ReviewPageInWindow : public ::testing::Test
+class ReviewPageInWindow : public ReviewTestBase
 {
 protected:
     ReviewPageInWindow()
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         main = std::make_unique<MainComponent>();
         auto& session = main->getAppState().session;
         session.setPreset (makeReviewPreset (session.getPreset()));
@@ -38,7 +37,6 @@ protected:
         window.reset();
         main.reset();
         pump (20);
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
     ReviewPage& page() { return *main->getReviewPage(); }
@@ -110,11 +108,6 @@ protected:
         pump (200);
     }
 
-    brenlow::test::ScopedHome home;
-    ScopedDefaultPalette palette;
-    AppLookAndFeel lookAndFeel;
-    brenlow::test::TempFolder media;
-    DialogRecorder dialogs;
     std::unique_ptr<MainComponent> main;
     std::unique_ptr<ScopedWindow> window;
 };
