@@ -196,6 +196,8 @@ private:
     void wireView (TimelineView& view, TimelineView& mirror);
     bool isWholeFileShown() const noexcept { return visibleStart <= 0.0 && visibleEnd >= 1.0; }
     bool isReadable (const TrackItem& track) const;
+    // Seconds of a track, 0 without a usable rate.
+    static double lengthOf (const TrackItem& track);
     juce::String auditionKey() const { return "track:" + selectedTrackId; }
     bool auditionIsActive() const;
     int measuredWidth (const juce::String& text);
