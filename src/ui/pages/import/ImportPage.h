@@ -1,5 +1,11 @@
 #pragma once
 
+// The import step's page. Its parts are in files of their own: the page's
+// children, layout and following of the session in ImportPage.cpp, the track
+// table and the assign menu in ImportPageTable.cpp, adding files in
+// ImportPageImporting.cpp, the preview and zoom in ImportPagePreview.cpp, and
+// splitting a track in ImportPageSplit.cpp.
+
 #include "core/audio/Spectrogram.h"
 #include "core/audio/WaveformData.h"
 #include "core/model/Session.h"

@@ -90,12 +90,6 @@ private:
     const double rangeLengthSeconds;
 };
 
-void ImportPage::ZoomSettleTimer::timerCallback()
-{
-    stopTimer();
-    page.analyseVisibleRange();
-}
-
 void ImportPage::selectedRowsChanged (int lastRowSelected)
 {
     const auto* track = trackForRow (lastRowSelected);
@@ -393,6 +387,12 @@ void ImportPage::wireView (TimelineView& view, TimelineView& mirror)
 
 //==============================================================================
 // Zoom
+
+void ImportPage::ZoomSettleTimer::timerCallback()
+{
+    stopTimer();
+    page.analyseVisibleRange();
+}
 
 void ImportPage::zoomBy (double factor, double anchor)
 {
