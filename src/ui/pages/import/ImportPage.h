@@ -1,5 +1,11 @@
 #pragma once
 
+// The import step's page. Its parts are in files of their own: the page's
+// children, layout and following of the session in ImportPage.cpp, the track
+// table and the assign menu in ImportPageTable.cpp, adding files in
+// ImportPageImporting.cpp, the preview and zoom in ImportPagePreview.cpp, and
+// splitting a track in ImportPageSplit.cpp.
+
 #include "core/audio/Spectrogram.h"
 #include "core/audio/WaveformData.h"
 #include "core/model/Session.h"
@@ -196,6 +202,8 @@ private:
     void wireView (TimelineView& view, TimelineView& mirror);
     bool isWholeFileShown() const noexcept { return visibleStart <= 0.0 && visibleEnd >= 1.0; }
     bool isReadable (const TrackItem& track) const;
+    // Seconds of a track, 0 without a usable rate.
+    static double lengthOf (const TrackItem& track);
     juce::String auditionKey() const { return "track:" + selectedTrackId; }
     bool auditionIsActive() const;
     int measuredWidth (const juce::String& text);

@@ -72,15 +72,7 @@ TEST_F (ImportPageScreenshot, FortyTracksOfTwoCuesWithOneSelected)
 
     dropAndWait ({ root.getFullPathName() });
     ASSERT_EQ (state->session.getTracks().size(), 40u);
-    ASSERT_TRUE (pumpUntil (
-        [this]
-        {
-            for (auto& track : state->session.getTracks())
-                if (state->waveforms.peek (track.file) == nullptr)
-                    return false;
-            return true;
-        },
-        30000));
+    ASSERT_TRUE (pumpUntil ([this] { return everyEnvelopeCached(); }, 30000));
 
     selectAndWaitForPreview ("Cello.wav");
     pump (300);

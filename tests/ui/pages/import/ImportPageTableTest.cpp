@@ -244,15 +244,7 @@ TEST_F (ImportPageTable, SortsByEveryColumnBothWays)
         EXPECT_EQ (shownNames(), (juce::StringArray { "Kick.wav", "Violin.aif", "Bass.flac", "Mystery.wav" }));
     }
 
-    ASSERT_TRUE (pumpUntil (
-        [this]
-        {
-            for (auto& track : state->session.getTracks())
-                if (state->waveforms.peek (track.file) == nullptr)
-                    return false;
-            return true;
-        },
-        20000));
+    ASSERT_TRUE (pumpUntil ([this] { return everyEnvelopeCached(); }, 20000));
 
     struct Case
     {

@@ -177,6 +177,14 @@ void ImportPageFixture::clickRow (int row, int columnId, juce::ModifierKeys modi
     pump (20);
 }
 
+bool ImportPageFixture::everyEnvelopeCached()
+{
+    for (auto& track : state->session.getTracks())
+        if (state->waveforms.peek (track.file) == nullptr)
+            return false;
+    return true;
+}
+
 void ImportPageFixture::selectAndWaitForPreview (const juce::String& fileName)
 {
     const auto row = rowNamed (fileName);

@@ -61,6 +61,10 @@ protected:
     // A click (mouse down and up) on a row, in the middle of a column.
     void clickRow (int row, int columnId, juce::ModifierKeys modifiers = {});
 
+    // True when the waveform cache holds the envelope of every track in the
+    // session.
+    bool everyEnvelopeCached();
+
     // Selects the row alone, as a click does, and waits until its waveform
     // and spectrogram are shown.
     void selectAndWaitForPreview (const juce::String& fileName);
