@@ -394,4 +394,38 @@ juce::StringArray HeadlessChromium::pageErrors() const
     return errors;
 }
 
+HeadlessBrowserTest::HeadlessBrowserTest (const juce::String& whatIsChecked, int pageWidth, int pageHeight)
+    : checked (whatIsChecked), width (pageWidth), height (pageHeight)
+{
+}
+
+void HeadlessBrowserTest::SetUp()
+{
+    const auto executable = HeadlessChromium::findExecutable();
+    if (! executable.existsAsFile())
+        GTEST_SKIP() << "Chromium is not installed (Debian package chromium; ./dev test installs it), "
+                        "so " << checked << " was not checked in a browser.";
+
+    browser = std::make_unique<HeadlessChromium> (executable, temp.child ("profile"), width, height);
+    ASSERT_TRUE (browser->isReady()) << browser->startError();
+}
+
+juce::var HeadlessBrowserTest::evaluate (const juce::String& expression)
+{
+    juce::String failure;
+    const auto value = browser->evaluate (expression, failure);
+    EXPECT_TRUE (failure.isEmpty()) << failure;
+    return value;
+}
+
+juce::StringArray HeadlessBrowserTest::strings (const juce::String& expression)
+{
+    juce::StringArray list;
+    const auto result = evaluate (expression);
+    if (const auto* values = result.getArray())
+        for (const auto& value : *values)
+            list.add (value.toString());
+    return list;
+}
+
 } // namespace brenlow::test

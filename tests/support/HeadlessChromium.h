@@ -1,9 +1,13 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <sys/types.h>
 
+#include <memory>
 #include <vector>
 
 namespace brenlow::test
@@ -65,6 +69,33 @@ private:
     juce::String sessionId;
     juce::String error;
     juce::File logFile;
+};
+
+// A test that looks at pages in a headless browser of its own, one page of
+// the given size, with a temporary folder for its profile and for the
+// pages. Skipped, saying what went unchecked, when the browser is not
+// installed.
+class HeadlessBrowserTest : public ::testing::Test
+{
+protected:
+    // `checked` names what the tests look at ("the report").
+    HeadlessBrowserTest (const juce::String& checked, int width, int height);
+
+    void SetUp() override;
+
+    // The value of a JavaScript expression in the page; failing to evaluate
+    // it fails the test.
+    juce::var evaluate (const juce::String& expression);
+
+    // The values of an expression that gives an array, as strings.
+    juce::StringArray strings (const juce::String& expression);
+
+    TempFolder temp;
+    std::unique_ptr<HeadlessChromium> browser;
+
+private:
+    juce::String checked;
+    int width, height;
 };
 
 } // namespace brenlow::test

@@ -45,6 +45,11 @@ ScopedHome::~ScopedHome()
         ::unsetenv ("HOME");
 }
 
+void writeNullAudioConfig (const juce::File& home)
+{
+    home.getChildFile (".asoundrc").replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+}
+
 std::string readBytes (const juce::File& file)
 {
     juce::MemoryBlock block;

@@ -47,6 +47,10 @@ private:
     bool hadPrevious = false;
 };
 
+// Lets ALSA's default output in that HOME be a null device, so an audio
+// engine opens an output that plays nowhere.
+void writeNullAudioConfig (const juce::File& home);
+
 // Files can grow no larger than `bytes` while the object lives; writes past
 // that fail as on a full disk (as root, permissions would not stop us).
 class ScopedFileSizeLimit

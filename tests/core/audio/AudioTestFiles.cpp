@@ -1,7 +1,6 @@
 #include "AudioTestFiles.h"
 
 #include <filesystem>
-#include <vector>
 
 namespace brenlow::test
 {
@@ -22,55 +21,6 @@ void appendFormatChunk (juce::MemoryOutputStream& out, int channels, juce::uint3
     out.writeShort ((short) bits);
 }
 } // namespace
-
-bool writeAudioFile (const juce::File& file, AudioFileKind kind, const juce::AudioBuffer<float>& samples,
-                     double sampleRate, int bits)
-{
-    std::unique_ptr<juce::AudioFormat> format;
-    switch (kind)
-    {
-        case AudioFileKind::wav: format = std::make_unique<juce::WavAudioFormat>(); break;
-        case AudioFileKind::aiff: format = std::make_unique<juce::AiffAudioFormat>(); break;
-        case AudioFileKind::flac: format = std::make_unique<juce::FlacAudioFormat>(); break;
-    }
-
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    if (stream->failedToOpen())
-        return false;
-
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (stream.get(), sampleRate, (unsigned int) samples.getNumChannels(), bits, {}, 0));
-    if (writer == nullptr)
-        return false;
-
-    stream.release(); // the writer owns it now
-
-    if (bits == 32 && kind == AudioFileKind::wav)
-        return writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
-
-    // The framework's float-to-integer path scales by 2^31 - 1 and can land
-    // one code low, so integer files are written from exact codes.
-    const int frames = samples.getNumSamples();
-    const int channels = samples.getNumChannels();
-    std::vector<std::vector<int>> codes ((size_t) channels, std::vector<int> ((size_t) frames));
-    std::vector<const int*> pointers;
-    const double scale = (double) (1 << (bits - 1));
-
-    for (int c = 0; c < channels; ++c)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            const auto code = juce::jlimit (-(1 << (bits - 1)), (1 << (bits - 1)) - 1,
-                                            juce::roundToInt ((double) samples.getSample (c, i) * scale));
-            codes[(size_t) c][(size_t) i] = (int) ((juce::uint32) code << (32 - bits));
-        }
-        pointers.push_back (codes[(size_t) c].data());
-    }
-
-    pointers.push_back (nullptr);
-    return writer->write (pointers.data(), frames);
-}
 
 juce::AudioBuffer<float> randomCodes (int channels, int frames, int bits, juce::int64 seed)
 {

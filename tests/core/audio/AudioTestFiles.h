@@ -1,16 +1,11 @@
 #pragma once
 
+#include "support/ToneFiles.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace brenlow::test
 {
-
-enum class AudioFileKind { wav, aiff, flac };
-
-// Writes float samples with the framework's own writer, as `bits`-bit integer
-// data (or 32-bit float data for a WAV with 32 bits).
-bool writeAudioFile (const juce::File& file, AudioFileKind kind, const juce::AudioBuffer<float>& samples,
-                     double sampleRate, int bits);
 
 // Random integer sample codes of the given word length, as floats k / 2^(bits-1),
 // which every reader and writer carries exactly.

@@ -3,8 +3,7 @@
 #include "core/audio/NullTest.h"
 #include "core/audio/Resampler.h"
 #include "support/TestSupport.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/ToneFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,8 @@ namespace
 juce::File writeRamp (const TempFolder& folder, const juce::String& name, int frames, double rate = 48000.0)
 {
     const auto file = folder.child (name);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
-    juce::AudioBuffer<float> samples (2, frames);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < frames; ++i)
-            samples.setSample (ch, i, (float) std::sin (i * 0.001 + ch));
-    writer->writeFromAudioSampleBuffer (samples, 0, frames);
+    test::writeAudioFile (file, test::AudioFileKind::wav, rate, 2, frames,
+                          [] (int channel, juce::int64 frame) { return (float) std::sin ((double) frame * 0.001 + channel); }, 16);
     return file;
 }
 

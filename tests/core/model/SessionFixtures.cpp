@@ -1,49 +1,16 @@
 #include "SessionFixtures.h"
 
-#include "core/codec/JuceFileEncoder.h"
-
 #include "support/TestSupport.h"
+#include "support/ToneFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace brenlow::test
 {
 
-namespace
-{
-
-// Encoding writes safely and so slowly; each distinct layout is encoded once
-// and copied from then on.
-juce::File encodedSilence (int channels, double sampleRate, int frames)
-{
-    static TempFolder cache;
-    const auto file = cache.child (juce::String (channels) + "_" + juce::String (sampleRate) + "_"
-                                   + juce::String (frames) + ".wav");
-
-    if (file.existsAsFile())
-        return file;
-
-    juce::AudioBuffer<double> silence (channels, frames);
-    silence.clear();
-
-    EncoderSpec spec;
-    spec.codec = Codec::wav;
-    spec.sampleFormat = SampleFormat::pcm16;
-    spec.sampleRate = sampleRate;
-    spec.channels = channels;
-
-    JuceFileEncoder encoder (Codec::wav);
-    juce::String error;
-    EXPECT_TRUE (encoder.encode (silence, file, spec, error)) << error;
-    return file;
-}
-
-} // namespace
-
 void writeWav (const juce::File& file, int channels, double sampleRate, int frames)
 {
-    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (encodedSilence (channels, sampleRate, frames).copyFileTo (file));
+    writeAudioFile (file, AudioFileKind::wav, sampleRate, channels, frames, [] (int, juce::int64) { return 0.0f; }, 16);
 }
 
 void writeNotAudio (const juce::File& file)

@@ -1,4 +1,4 @@
-#include "RenderFixtures.h"
+#include "support/RenderFixtures.h"
 
 #include "core/audio/NullTest.h"
 #include "core/fs/NameText.h"

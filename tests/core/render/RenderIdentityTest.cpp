@@ -12,7 +12,7 @@
 //   build/tests/corvane_tests_core_report --gtest_filter='RenderIdentity.*'
 // (both on one line).
 
-#include "RenderFixtures.h"
+#include "support/RenderFixtures.h"
 
 #include "core/render/CueRenderer.h"
 #include "core/render/RenderJob.h"

@@ -1,4 +1,4 @@
-#include "RenderFixtures.h"
+#include "support/RenderFixtures.h"
 
 #include "core/model/Session.h"
 #include "core/render/RenderJob.h"

@@ -3,15 +3,10 @@
 #include "support/HeadlessChromium.h"
 #include "ReportSamples.h"
 #include "support/JucePrinters.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using namespace brenlow;
-using brenlow::test::HeadlessChromium;
-using brenlow::test::TempFolder;
 
 namespace
 {
@@ -21,44 +16,17 @@ constexpr int arrowRight = 39;
 // The report of a realistic delivery, opened in headless Chromium. Set
 // CORVANE_REPORT_SAMPLE_DIR to a folder to keep the page and a screenshot of
 // each cue there.
-class HtmlReportInBrowser : public ::testing::Test
+class HtmlReportInBrowser : public test::HeadlessBrowserTest
 {
 protected:
-    void SetUp() override
-    {
-        const auto executable = HeadlessChromium::findExecutable();
-        if (! executable.existsAsFile())
-            GTEST_SKIP() << "Chromium is not installed (Debian package chromium; ./dev test installs it), "
-                            "so the report was not checked in a browser.";
-
-        browser = std::make_unique<HeadlessChromium> (executable, temp.child ("profile"), 1280, 900);
-        ASSERT_TRUE (browser->isReady()) << browser->startError();
-    }
+    HtmlReportInBrowser() : HeadlessBrowserTest ("the report", 1280, 900) {}
 
     juce::String pageUrl (const juce::File& file, const char* fragment = "") const
     {
         return juce::URL (file).toString (false) + fragment;
     }
 
-    juce::var evaluate (const juce::String& expression)
-    {
-        juce::String failure;
-        const auto value = browser->evaluate (expression, failure);
-        EXPECT_TRUE (failure.isEmpty()) << failure;
-        return value;
-    }
-
     juce::String text (const juce::String& expression) { return evaluate (expression).toString(); }
-
-    juce::StringArray strings (const juce::String& expression)
-    {
-        juce::StringArray list;
-        const auto result = evaluate (expression);
-        if (const auto* values = result.getArray())
-            for (const auto& value : *values)
-                list.add (value.toString());
-        return list;
-    }
 
     void press (const char* key, int code)
     {
@@ -83,9 +51,6 @@ protected:
         juce::String failure;
         EXPECT_TRUE (browser->screenshot (juce::File (folder).getChildFile (name + ".png"), failure)) << failure;
     }
-
-    TempFolder temp;
-    std::unique_ptr<HeadlessChromium> browser;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "AppStateTestSupport.h"
 
-#include "core/codec/JuceFileEncoder.h"
+#include "support/ToneFiles.h"
 
 namespace brenlow::ui::test
 {
@@ -76,20 +76,8 @@ juce::StringPairArray readSettings (const juce::File& file)
 
 void writeWav (const juce::File& file)
 {
-    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-
-    juce::AudioBuffer<double> silence (2, 32);
-    silence.clear();
-
-    EncoderSpec spec;
-    spec.codec = Codec::wav;
-    spec.sampleFormat = SampleFormat::pcm16;
-    spec.sampleRate = 48000.0;
-    spec.channels = 2;
-
-    JuceFileEncoder encoder (Codec::wav);
-    juce::String error;
-    ASSERT_TRUE (encoder.encode (silence, file, spec, error)) << error;
+    brenlow::test::writeAudioFile (file, brenlow::test::AudioFileKind::wav, 48000.0, 2, 32,
+                                   [] (int, juce::int64) { return 0.0f; }, 16);
 }
 
 juce::StringArray importTracks (Session& session, const juce::Array<juce::File>& files)

@@ -5,37 +5,6 @@
 namespace brenlow::test
 {
 
-void writeWav (const juce::File& file, double rate, int channels, juce::int64 frames, const Signal& signal, int bits)
-{
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    ASSERT_NE (stream, nullptr);
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), rate, (unsigned int) channels, bits, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    stream.release(); // the writer owns it now
-
-    constexpr int blockFrames = 16384;
-    juce::AudioBuffer<float> block (channels, blockFrames);
-
-    for (juce::int64 done = 0; done < frames;)
-    {
-        const int count = (int) std::min ((juce::int64) blockFrames, frames - done);
-
-        for (int c = 0; c < channels; ++c)
-        {
-            auto* samples = block.getWritePointer (c);
-            for (int i = 0; i < count; ++i)
-                samples[i] = signal (c, done + i);
-        }
-
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (block, 0, count));
-        done += count;
-    }
-}
-
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ToneFiles.h"
 #include "ui/PreviewEngine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -8,13 +9,6 @@
 
 namespace brenlow::test
 {
-
-// Sample `frame` of `channel` of a test signal.
-using Signal = std::function<float (int channel, juce::int64 frame)>;
-
-// Writes a WAV file (32-bit float unless `bits` says otherwise) holding the signal.
-void writeWav (const juce::File& file, double rate, int channels, juce::int64 frames, const Signal& signal,
-               int bits = 32);
 
 // Runs the message loop until the condition holds or `timeoutMs` passes;
 // false on the timeout.

@@ -44,7 +44,7 @@ protected:
     juce::File wav (const juce::String& name, double rate, int channels, juce::int64 frames, const Signal& signal)
     {
         const auto file = folder.child (name);
-        writeWav (file, rate, channels, frames, signal);
+        writeAudioFile (file, AudioFileKind::wav, rate, channels, frames, signal, 32);
         return file;
     }
 

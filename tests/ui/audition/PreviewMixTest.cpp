@@ -20,7 +20,7 @@ TEST (PreviewMixTest, AFileClaimingMoreThanItHoldsFailsBeforeTheWindowIsSizedFro
 {
     TempFolder folder;
     const auto good = folder.child ("good.wav");
-    writeWav (good, 48000.0, 1, 48000, [] (int, juce::int64) { return 0.5f; });
+    writeAudioFile (good, AudioFileKind::wav, 48000.0, 1, 48000, [] (int, juce::int64) { return 0.5f; }, 32);
 
     const auto claims = folder.child ("claims.wav");
     const auto cut = folder.child ("cut.aif");

@@ -99,9 +99,9 @@ protected:
 TEST_F (WaveformCacheTest, AFileIsQueuedOnFirstAskAndCachedWhenTheListenersHear)
 {
     const auto file = named ("tone.wav");
-    writeWav (file, 48000.0, 2, 48000, [] (int channel, juce::int64 frame) {
+    writeAudioFile (file, AudioFileKind::wav, 48000.0, 2, 48000, [] (int channel, juce::int64 frame) {
         return (channel == 0 ? 0.5f : -0.25f) * (float) std::sin ((double) frame * 0.01);
-    });
+    }, 32);
 
     WaveformCache cache;
     cache.listeners.add (&listener);

@@ -4,51 +4,18 @@
 #include "support/JucePrinters.h"
 
 #include <iostream>
-#include <memory>
 
 namespace brenlow::ui::test
 {
 namespace
 {
-using brenlow::test::HeadlessChromium;
-
 // The manual as a reader's browser shows it: headless Chromium loads the
 // page from the repository; a screenshot of the whole page is left in the
 // build's screenshot folder for a person to look at.
-class ManualInBrowser : public ::testing::Test
+class ManualInBrowser : public brenlow::test::HeadlessBrowserTest
 {
 protected:
-    void SetUp() override
-    {
-        const auto executable = HeadlessChromium::findExecutable();
-        if (! executable.existsAsFile())
-            GTEST_SKIP() << "Chromium is not installed (Debian package chromium; ./dev test installs it), "
-                            "so the manual was not checked in a browser.";
-
-        browser = std::make_unique<HeadlessChromium> (executable, temp.child ("profile"), 1100, 900);
-        ASSERT_TRUE (browser->isReady()) << browser->startError();
-    }
-
-    juce::var evaluate (const juce::String& expression)
-    {
-        juce::String failure;
-        const auto value = browser->evaluate (expression, failure);
-        EXPECT_TRUE (failure.isEmpty()) << failure;
-        return value;
-    }
-
-    juce::StringArray strings (const juce::String& expression)
-    {
-        juce::StringArray list;
-        const auto result = evaluate (expression);
-        if (const auto* values = result.getArray())
-            for (const auto& value : *values)
-                list.add (value.toString());
-        return list;
-    }
-
-    brenlow::test::TempFolder temp;
-    std::unique_ptr<HeadlessChromium> browser;
+    ManualInBrowser() : HeadlessBrowserTest ("the manual", 1100, 900) {}
 };
 
 TEST_F (ManualInBrowser, EveryImageLoadsEveryInPageLinkLandsAndNothingComplains)

@@ -33,7 +33,7 @@ const FixtureTrack fixtureTracks[] {
 const char* const pageFiles[] { "step-1-import.png", "step-2-preset.png", "step-3-review.png", "step-4-export.png",
                                 "step-5-report.png" };
 
-class ManualScreenshots : public ManualWindowFixture
+class ManualScreenshots : public MainWindowFixture
 {
 protected:
     void shoot (Page page)

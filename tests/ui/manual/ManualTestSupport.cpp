@@ -1,8 +1,7 @@
 #include "ManualTestSupport.h"
 
 #include "core/fs/AtomicWrite.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/ToneFiles.h"
 
 #include <cmath>
 #include <iostream>
@@ -12,21 +11,6 @@ namespace brenlow::ui::test
 namespace
 {
 constexpr size_t largestScreenshotBytes = 300 * 1024;
-
-// Records the window's first paint; paints nothing.
-class PaintProbe : public juce::Component
-{
-public:
-    PaintProbe()
-    {
-        setInterceptsMouseClicks (false, false);
-        setOpaque (false);
-    }
-
-    void paint (juce::Graphics&) override { painted = true; }
-
-    bool painted = false;
-};
 
 juce::MemoryBlock pngOf (const juce::Image& image)
 {
@@ -108,14 +92,13 @@ bool writeManualScreenshot (const juce::Image& image, const juce::File& target, 
 void writeManualTrack (const juce::File& file, double frequency, double seconds, int shape)
 {
     constexpr double rate = 48000.0;
-    const auto frames = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (2, frames);
+    const auto frames = (juce::int64) (seconds * rate);
     const auto twoPi = 2.0 * juce::MathConstants<double>::pi;
 
-    for (int i = 0; i < frames; ++i)
+    const auto track = [=] (int channel, juce::int64 frame)
     {
-        const auto t = i / rate;
-        const auto position = (double) i / frames;
+        const auto t = (double) frame / rate;
+        const auto position = (double) frame / (double) frames;
         double envelope = 0.0;
 
         switch (shape % 4)
@@ -128,54 +111,10 @@ void writeManualTrack (const juce::File& file, double frequency, double seconds,
 
         const auto tone = std::sin (twoPi * frequency * t) + 0.3 * std::sin (twoPi * frequency * 2.01 * t);
         const auto value = (float) (0.22 * envelope * tone);
-        buffer.setSample (0, i, value);
-        buffer.setSample (1, i, value * 0.9f);
-    }
+        return channel == 0 ? value : value * 0.9f;
+    };
 
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
-}
-
-ManualWindowFixture::ManualWindowFixture()
-{
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-}
-
-ManualWindowFixture::~ManualWindowFixture()
-{
-    juce::PopupMenu::dismissAllActiveMenus();
-    while (auto* modal = juce::Component::getCurrentlyModalComponent())
-    {
-        modal->exitModalState (0);
-        pump (20);
-    }
-
-    window.reset();
-    pump (20);
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-}
-
-void ManualWindowFixture::openWindow()
-{
-    PaintProbe probe;
-    window = std::make_unique<MainWindow>();
-    main().addAndMakeVisible (probe);
-    probe.setBounds (0, 0, 1, 1);
-    const auto painted = pumpUntil ([&probe] { return probe.painted; }, 10000);
-    main().removeChildComponent (&probe);
-    ASSERT_TRUE (painted) << "The main window never painted.";
-}
-
-juce::File ManualWindowFixture::homeFolder (const juce::String& relativePath) const
-{
-    const auto folder = home.home().getChildFile (relativePath);
-    folder.createDirectory();
-    return folder;
+    brenlow::test::writeAudioFile (file, brenlow::test::AudioFileKind::wav, rate, 2, frames, track, 24);
 }
 
 } // namespace brenlow::ui::test

@@ -1,14 +1,9 @@
 #pragma once
 
 #include "GuiTestSupport.h"
-#include "support/TestSupport.h"
-#include "ui/AppLookAndFeel.h"
-#include "ui/MainWindow.h"
+#include "MainWindowFixture.h"
 
-#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <memory>
 
 namespace brenlow::ui::test
 {
@@ -31,23 +26,5 @@ bool writeManualScreenshot (const juce::Image& image, const juce::File& target, 
 // A stereo 48 kHz 24-bit WAV of a tone that swells and fades, `seconds`
 // long, with its own pitch and shape so each track's waveform differs.
 void writeManualTrack (const juce::File& file, double frequency, double seconds, int shape);
-
-// A started application: its own HOME, the default palette and look and
-// feel, and the main window, painted.
-class ManualWindowFixture : public ::testing::Test
-{
-protected:
-    ManualWindowFixture();
-    ~ManualWindowFixture() override;
-
-    void openWindow();
-    MainComponent& main() { return *window->getMainComponent(); }
-    juce::File homeFolder (const juce::String& relativePath) const;
-
-    brenlow::test::ScopedHome home;
-    ScopedDefaultPalette palette;
-    AppLookAndFeel lookAndFeel;
-    std::unique_ptr<MainWindow> window;
-};
 
 } // namespace brenlow::ui::test

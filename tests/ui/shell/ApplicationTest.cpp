@@ -10,7 +10,7 @@ namespace
 using test::pump;
 using test::pumpUntil;
 
-class ApplicationTest : public test::ShellFixture
+class ApplicationTest : public test::MainWindowFixture
 {
 protected:
     void SetUp() override

@@ -19,7 +19,7 @@ using test::pumpUntil;
 
 // The desktop's opener replaced: it notes what it is asked to open and
 // answers that nothing could be started.
-class DesktopActionsTest : public test::ShellFixture
+class DesktopActionsTest : public test::MainWindowFixture
 {
 protected:
     DesktopActionsTest()

@@ -8,6 +8,7 @@
 #include "ui/pages/export/ExportPageContent.h"
 #include "ui/pages/export/RenderBar.h"
 #include "../support/DialogRecorder.h"
+#include "support/ToneFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -43,23 +44,14 @@ private:
     double last = 0.0;
 };
 
-// A stereo 48 kHz 24-bit WAV of a tone, `seconds` long.
+// A stereo 48 kHz 24-bit WAV of a tone, `seconds` long, the right channel
+// the left one inverted.
 void writeTone (const juce::File& file, double frequency, double seconds)
 {
-    file.getParentDirectory().createDirectory();
-    const auto frames = (int) (48000 * seconds);
-    juce::AudioBuffer<float> buffer (2, frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        const auto v = (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / 48000.0));
-        buffer.setSample (0, i, v);
-        buffer.setSample (1, i, -v);
-    }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+    const auto left = brenlow::test::tone (48000.0, frequency, 0.2);
+    brenlow::test::writeAudioFile (file, brenlow::test::AudioFileKind::wav, 48000.0, 2, (juce::int64) (48000 * seconds),
+                                   [left] (int channel, juce::int64 frame) { return channel == 0 ? left (0, frame) : -left (0, frame); },
+                                   24);
 }
 
 juce::AudioBuffer<float> readAll (const juce::File& file)
@@ -79,7 +71,7 @@ juce::Array<juce::File> audioFilesBelow (const juce::File& folder)
     return folder.findChildFiles (juce::File::findFiles, true, "*.wav");
 }
 
-struct ExportRunTest : test::ShellFixture
+struct ExportRunTest : test::MainWindowFixture
 {
     ExportPage& page() { return *main().getExportPage(); }
     RenderBar& bar() { return page().getRenderBar(); }

@@ -12,7 +12,7 @@ using test::pumpUntil;
 
 // The interface size changed while the windows are open; back to 100 %
 // afterwards.
-class InterfaceSizeTest : public test::ShellFixture
+class InterfaceSizeTest : public test::MainWindowFixture
 {
 protected:
     ~InterfaceSizeTest() override { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }

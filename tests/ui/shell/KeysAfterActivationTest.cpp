@@ -10,26 +10,15 @@ using test::pumpUntil;
 
 // The window activated as a desktop does it: by a window manager, or, on a
 // bare display, by the framework hearing that its window gained the focus.
-class KeysAfterActivationTest : public test::ShellFixture, public ::testing::WithParamInterface<bool>
+class KeysAfterActivationTest : public test::ShellDisplayFixture
 {
 protected:
-    bool withWindowManager() const { return GetParam(); }
-
     // Keys as the display delivers them: to whatever has the focus, then up.
     bool type (const juce::KeyPress& key) { return window->getPeer()->handleKeyPress (key); }
 };
 
 TEST_P (KeysAfterActivationTest, ShortcutsWorkWhateverHasTheFocus)
 {
-    std::unique_ptr<test::ScopedWindowManager> manager;
-    if (withWindowManager())
-    {
-        if (! test::isWindowManagerRunning() && ! test::ScopedWindowManager::isOpenboxInstalled())
-            GTEST_SKIP() << "openbox is not installed (apt-get install openbox); this test needs a window manager.";
-        manager = std::make_unique<test::ScopedWindowManager>();
-        ASSERT_TRUE (manager->isRunning()) << manager->getProblem();
-    }
-
     openWindow();
     auto* peer = window->getPeer();
     ASSERT_NE (peer, nullptr);
@@ -93,9 +82,7 @@ TEST_P (KeysAfterActivationTest, ShortcutsWorkWhateverHasTheFocus)
     main().getPresetPage()->removeChildComponent (&editor);
 }
 
-INSTANTIATE_TEST_SUITE_P (Display, KeysAfterActivationTest, ::testing::Values (false, true),
-                          [] (const ::testing::TestParamInfo<bool>& info)
-                          { return info.param ? std::string ("UnderAWindowManager") : std::string ("Bare"); });
+INSTANTIATE_TEST_SUITE_P (Display, KeysAfterActivationTest, ::testing::Values (false, true), test::displayName);
 
 } // namespace
 } // namespace brenlow::ui

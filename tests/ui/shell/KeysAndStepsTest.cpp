@@ -7,7 +7,7 @@ namespace
 using test::pump;
 using test::pumpUntil;
 
-class KeysAndStepsTest : public test::ShellFixture
+class KeysAndStepsTest : public test::MainWindowFixture
 {
 protected:
     void SetUp() override { openWindow(); }

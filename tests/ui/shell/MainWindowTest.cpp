@@ -11,7 +11,7 @@ namespace
 using test::pump;
 using test::pumpUntil;
 
-class MainWindowTest : public test::ShellFixture
+class MainWindowTest : public test::MainWindowFixture
 {
 };
 

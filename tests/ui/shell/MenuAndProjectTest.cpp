@@ -39,7 +39,7 @@ std::map<int, MenuEntry> entriesOf (const juce::PopupMenu& menu, std::map<juce::
     return entries;
 }
 
-class MenuAndProjectTest : public test::ShellFixture
+class MenuAndProjectTest : public test::MainWindowFixture
 {
 protected:
     void SetUp() override

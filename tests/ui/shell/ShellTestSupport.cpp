@@ -1,70 +1,13 @@
 #include "ShellTestSupport.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <cmath>
+#include "support/ToneFiles.h"
 
 namespace brenlow::ui::test
 {
-namespace
-{
-// Records the moment the window's first paint reached it; paints nothing.
-class PaintProbe : public juce::Component
-{
-public:
-    PaintProbe()
-    {
-        setInterceptsMouseClicks (false, false);
-        setOpaque (false);
-    }
-
-    void paint (juce::Graphics&) override
-    {
-        if (paintedAt == 0.0)
-            paintedAt = juce::Time::getMillisecondCounterHiRes();
-    }
-
-    double paintedAt = 0.0;
-};
-
-// A pointer event as the window receives it from the windowing system.
-void sendMouse (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttons)
-{
-    auto* peer = component.getPeer();
-    ASSERT_NE (peer, nullptr) << "the component must be shown in a window";
-    juce::ModifierKeys::currentModifiers = buttons;
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                            peer->getComponent().getLocalPoint (&component, position.toFloat()), buttons,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
-    juce::ModifierKeys::currentModifiers = {};
-    pump (25);
-}
-} // namespace
-
-void writeWav (const juce::File& file, double seconds)
-{
-    constexpr double rate = 48000.0;
-    const auto frames = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (2, frames);
-
-    for (int i = 0; i < frames; ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            buffer.setSample (channel, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
-
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
-}
-
 void writeTracks (const juce::File& folder, const juce::StringArray& names)
 {
     for (const auto& name : names)
-        writeWav (folder.getChildFile (name));
+        brenlow::test::writeTone (folder.getChildFile (name), 0.25);
 }
 
 bool answerFileChooser (const juce::String& fileName)
@@ -133,23 +76,7 @@ void clickAt (juce::Component& component, juce::Point<int> position)
 
     for (const auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
                                 juce::ModifierKeys() })
-        sendMouse (component, position, buttons);
-}
-
-void wheelAt (juce::Component& component, juce::Point<int> position, float deltaY)
-{
-    auto* peer = component.getPeer();
-    ASSERT_NE (peer, nullptr) << "the component must be shown in a window";
-    juce::MouseWheelDetails wheel;
-    wheel.deltaX = 0.0f;
-    wheel.deltaY = deltaY;
-    wheel.isReversed = false;
-    wheel.isSmooth = false;
-    wheel.isInertial = false;
-    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
-                            peer->getComponent().getLocalPoint (&component, position.toFloat()),
-                            juce::Time::currentTimeMillis(), wheel);
-    pump (30);
+        sendPointerEvent (component, position, buttons, 25);
 }
 
 juce::ComponentPeer* peerWithInputFocus()
@@ -183,40 +110,6 @@ bool pressKeyInFocusedWindow (const juce::KeyPress& key)
     return true;
 }
 
-ShellFixture::ShellFixture()
-{
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-}
-
-ShellFixture::~ShellFixture()
-{
-    juce::PopupMenu::dismissAllActiveMenus();
-    while (auto* modal = juce::Component::getCurrentlyModalComponent())
-    {
-        modal->exitModalState (0);
-        pump (20);
-    }
-
-    window.reset();
-    pump (20);
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-}
-
-double ShellFixture::openWindow()
-{
-    PaintProbe probe;
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-
-    window = std::make_unique<MainWindow>();
-    main().addAndMakeVisible (probe);
-    probe.setBounds (0, 0, 1, 1);
-
-    const auto painted = pumpUntil ([&probe] { return probe.paintedAt > 0.0; }, 10000);
-    main().removeChildComponent (&probe);
-    EXPECT_TRUE (painted) << "The main window never painted.";
-    return probe.paintedAt - started;
-}
-
 void ShellDisplayFixture::SetUp()
 {
     if (! withWindowManager())
@@ -243,13 +136,6 @@ void ShellDisplayFixture::openActivatedWindow()
 std::string displayName (const ::testing::TestParamInfo<bool>& info)
 {
     return info.param ? "UnderAWindowManager" : "Bare";
-}
-
-juce::File ShellFixture::homeFolder (const juce::String& relativePath) const
-{
-    const auto folder = home.home().getChildFile (relativePath);
-    folder.createDirectory();
-    return folder;
 }
 
 } // namespace brenlow::ui::test

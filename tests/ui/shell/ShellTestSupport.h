@@ -2,9 +2,8 @@
 
 #include "DisplaySupport.h"
 #include "GuiTestSupport.h"
-#include "support/TestSupport.h"
-#include "ui/AppLookAndFeel.h"
-#include "ui/MainWindow.h"
+#include "MainWindowFixture.h"
+#include "PointerInput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,10 +12,8 @@
 namespace brenlow::ui::test
 {
 
-// A short stereo WAV of a quiet tone.
-void writeWav (const juce::File& file, double seconds = 0.25);
-
-// Writes WAVs of those names into the folder (made when missing).
+// Writes short stereo WAVs of a quiet tone, of those names, into the folder
+// (made when missing).
 void writeTracks (const juce::File& folder, const juce::StringArray& names);
 
 // Waits for the non-native file chooser to open, types the name and presses
@@ -39,10 +36,6 @@ void pressKey (juce::Component& target, int keyCode);
 // pointer moved there first.
 void clickAt (juce::Component& component, juce::Point<int> position);
 
-// One notch of the mouse wheel at a point of the component, delivered
-// through its window; a positive delta rolls away from the user.
-void wheelAt (juce::Component& component, juce::Point<int> position, float deltaY);
-
 // The window the display gives the key presses to now (the one it says has
 // the input focus); null when it gives them to none of ours.
 juce::ComponentPeer* peerWithInputFocus();
@@ -53,33 +46,10 @@ juce::ComponentPeer* peerWithInputFocus();
 bool typeIntoFocusedWindow (const juce::String& text);
 bool pressKeyInFocusedWindow (const juce::KeyPress& key);
 
-// Everything a started application has: its own HOME, the default palette,
-// the look and feel installed as the default, and the main window, painted.
-class ShellFixture : public ::testing::Test
-{
-protected:
-    ShellFixture();
-    ~ShellFixture() override;
-
-    // Opens the main window (as the application does at start) and waits
-    // until it has painted; the time it took, in milliseconds.
-    double openWindow();
-
-    MainComponent& main() { return *window->getMainComponent(); }
-
-    // A folder of the temporary HOME, made on first use.
-    juce::File homeFolder (const juce::String& relativePath) const;
-
-    brenlow::test::ScopedHome home;
-    ScopedDefaultPalette palette;
-    AppLookAndFeel lookAndFeel;
-    std::unique_ptr<MainWindow> window;
-};
-
-// A ShellFixture whose tests run twice: on a bare display (false) and under
-// a window manager (true; openbox, started for the test, which is skipped,
-// saying why, when openbox is not installed).
-class ShellDisplayFixture : public ShellFixture, public ::testing::WithParamInterface<bool>
+// A MainWindowFixture whose tests run twice: on a bare display (false) and
+// under a window manager (true; openbox, started for the test, which is
+// skipped, saying why, when openbox is not installed).
+class ShellDisplayFixture : public MainWindowFixture, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override;

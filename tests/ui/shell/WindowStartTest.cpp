@@ -9,26 +9,13 @@ using test::pump;
 using test::pumpUntil;
 
 // Starts of the main window on a bare display and under a window manager.
-class WindowStartTest : public test::ShellFixture, public ::testing::WithParamInterface<bool>
-{
-protected:
-    bool withWindowManager() const { return GetParam(); }
-};
+using WindowStartTest = test::ShellDisplayFixture;
 
 // The window must open at its own size, centred, every time: no start may
 // show it anywhere else first, since the display (or a window manager) can
 // answer late about any size or place the window once had.
 TEST_P (WindowStartTest, OpensAtItsSizeCentredEveryTime)
 {
-    std::unique_ptr<test::ScopedWindowManager> manager;
-    if (withWindowManager())
-    {
-        if (! test::isWindowManagerRunning() && ! test::ScopedWindowManager::isOpenboxInstalled())
-            GTEST_SKIP() << "openbox is not installed (apt-get install openbox); this test needs a window manager.";
-        manager = std::make_unique<test::ScopedWindowManager>();
-        ASSERT_TRUE (manager->isRunning()) << manager->getProblem();
-    }
-
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     ASSERT_NE (display, nullptr);
@@ -78,9 +65,7 @@ TEST_P (WindowStartTest, OpensAtItsSizeCentredEveryTime)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Display, WindowStartTest, ::testing::Values (false, true),
-                          [] (const ::testing::TestParamInfo<bool>& info)
-                          { return info.param ? std::string ("UnderAWindowManager") : std::string ("Bare"); });
+INSTANTIATE_TEST_SUITE_P (Display, WindowStartTest, ::testing::Values (false, true), test::displayName);
 
 } // namespace
 } // namespace brenlow::ui

@@ -7,34 +7,6 @@ namespace brenlow::ui::test
 {
 namespace
 {
-juce::ComponentPeer& peerOf (juce::Component& component)
-{
-    auto* peer = component.getPeer();
-    jassert (peer != nullptr); // the component must be on the desktop
-    return *peer;
-}
-
-juce::Point<float> peerPosition (juce::Component& component, juce::Point<int> position)
-{
-    auto& peer = peerOf (component);
-    return peer.getComponent().getLocalPoint (&component, position.toFloat());
-}
-
-// The event as the window receives it from the windowing system. Keys held
-// are read from the global modifier state, as for a real event.
-void sendMouse (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
-{
-    juce::ModifierKeys::currentModifiers = modifiers;
-    peerOf (component).handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                         peerPosition (component, position), modifiers,
-                                         juce::MouseInputSource::defaultPressure,
-                                         juce::MouseInputSource::defaultOrientation,
-                                         juce::Time::currentTimeMillis());
-    juce::ModifierKeys::currentModifiers = modifiers.withoutMouseButtons();
-    pump (30);
-    juce::ModifierKeys::currentModifiers = {};
-}
-
 // Moves the real pointer and waits for the windowing system's own reports of
 // the move: asking where the pointer is sends the buffered request and waits
 // for the server, then the loop takes in its events.
@@ -85,13 +57,13 @@ SpectrogramData spectrogramOf (int columns, int fftSize, double sampleRate,
 
 void movePointerTo (juce::Component& component, juce::Point<int> position)
 {
-    sendMouse (component, position, {});
+    sendPointerEvent (component, position, {}, 30);
 }
 
 void placeRealPointer (juce::Component& component, juce::Point<int> position)
 {
     warpPointer (component.localPointToGlobal (position));
-    sendMouse (component, position, {});
+    sendPointerEvent (component, position, {}, 30);
 }
 
 void movePointerAway()
@@ -99,42 +71,22 @@ void movePointerAway()
     const juce::Point<int> away { 1900, 1190 };
     if (juce::Desktop::getMousePosition() != away)
         warpPointer (away);
-    // Leaving goes through the window the pointer was last over.
-    if (auto* over = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
-        if (auto* peer = over->getPeer())
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                    peer->globalToLocal (away.toFloat()), {},
-                                    juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-    pump (30);
+    sendPointerOutTo (away);
 }
 
 void pressAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys)
 {
-    sendMouse (component, position, buttonsAndKeys);
+    sendPointerEvent (component, position, buttonsAndKeys, 30);
 }
 
 void dragTo (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys)
 {
-    sendMouse (component, position, buttonsAndKeys);
+    sendPointerEvent (component, position, buttonsAndKeys, 30);
 }
 
 void releaseAt (juce::Component& component, juce::Point<int> position)
 {
-    sendMouse (component, position, {});
-}
-
-void wheelAt (juce::Component& component, juce::Point<int> position, float deltaY)
-{
-    juce::MouseWheelDetails wheel;
-    wheel.deltaX = 0.0f;
-    wheel.deltaY = deltaY;
-    wheel.isReversed = false;
-    wheel.isSmooth = false;
-    wheel.isInertial = false;
-    peerOf (component).handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
-                                         peerPosition (component, position), juce::Time::currentTimeMillis(), wheel);
-    pump (30);
+    sendPointerEvent (component, position, {}, 30);
 }
 
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)

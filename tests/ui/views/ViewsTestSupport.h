@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GuiTestSupport.h"
+#include "PointerInput.h"
 #include "core/audio/Spectrogram.h"
 #include "core/audio/WaveformData.h"
 
@@ -31,7 +32,6 @@ void movePointerAway();
 void pressAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys);
 void dragTo (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys);
 void releaseAt (juce::Component& component, juce::Point<int> position);
-void wheelAt (juce::Component& component, juce::Point<int> position, float deltaY);
 
 inline const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
 inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };

@@ -5,8 +5,9 @@
 #include "core/render/RenderJob.h"
 #include "core/model/Preset.h"
 
+#include "support/ToneFiles.h"
+
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <memory>
@@ -19,29 +20,19 @@ void writeTrackWithPauses (const juce::File& file, double seconds, const std::ve
                            double frequency)
 {
     constexpr double rate = 48000.0;
-    const auto frames = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (2, frames);
-
-    for (int i = 0; i < frames; ++i)
+    const auto track = [&pauses, frequency] (int channel, juce::int64 frame)
     {
-        const double t = i / rate;
+        const double t = (double) frame / rate;
         bool silent = false;
         for (const auto& [from, to] : pauses)
             silent = silent || (t >= from && t < to);
         const auto value = silent ? 0.0f
                                   : (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t)
                                              * (0.6 + 0.4 * std::sin (t * 3.1)));
-        buffer.setSample (0, i, value);
-        buffer.setSample (1, i, value * 0.8f);
-    }
+        return channel == 0 ? value : value * 0.8f;
+    };
 
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+    brenlow::test::writeAudioFile (file, brenlow::test::AudioFileKind::wav, rate, 2, (juce::int64) (seconds * rate), track, 24);
 }
 
 AnalysisFixture::AnalysisFixture()

@@ -33,7 +33,7 @@ struct ExportCleanedAuditionTest : test::ExportLayoutFixture
     ExportCleanedAuditionTest()
     {
         // A null output device, so the engine really plays.
-        home.home().getChildFile (".asoundrc").replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+        brenlow::test::writeNullAudioConfig (home.home());
         open();
         page->getCleanedAudition().setList (&list);
         source = home.home().getChildFile ("Sources/Cue/room tone.wav");

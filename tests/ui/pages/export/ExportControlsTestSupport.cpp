@@ -1,5 +1,7 @@
 #include "ExportControlsTestSupport.h"
 
+#include "support/ToneFiles.h"
+
 #include <cmath>
 
 namespace brenlow::ui::test
@@ -7,40 +9,26 @@ namespace brenlow::ui::test
 namespace
 {
 const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
-
-void sendMouse (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
-{
-    auto* peer = component.getPeer();
-    ASSERT_NE (peer, nullptr) << "the component must be shown in a window";
-    const auto where = peer->getComponent().getLocalPoint (&component, position.toFloat());
-    juce::ModifierKeys::currentModifiers = modifiers;
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, modifiers,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
-    juce::ModifierKeys::currentModifiers = modifiers.withoutMouseButtons();
-    pump (25);
-    juce::ModifierKeys::currentModifiers = {};
-}
 } // namespace
 
 void exportPressAt (juce::Component& component, juce::Point<int> position)
 {
-    sendMouse (component, position, leftButton);
+    sendPointerEvent (component, position, leftButton, 25);
 }
 
 void exportDragTo (juce::Component& component, juce::Point<int> position)
 {
-    sendMouse (component, position, leftButton);
+    sendPointerEvent (component, position, leftButton, 25);
 }
 
 void exportReleaseAt (juce::Component& component, juce::Point<int> position)
 {
-    sendMouse (component, position, {});
+    sendPointerEvent (component, position, {}, 25);
 }
 
 void exportMoveTo (juce::Component& component, juce::Point<int> position)
 {
-    sendMouse (component, position, {});
+    sendPointerEvent (component, position, {}, 25);
 }
 
 void exportClickAt (juce::Component& component, juce::Point<int> position)
@@ -69,14 +57,7 @@ void exportDragAndDrop (juce::Component& source, juce::Point<int> from, juce::Co
 
 void exportPointerAway()
 {
-    const juce::Point<int> away { 1900, 1190 };
-    if (auto* over = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
-        if (auto* peer = over->getPeer())
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                    peer->globalToLocal (away.toFloat()), {},
-                                    juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-    pump (30);
+    sendPointerOutTo ({ 1900, 1190 });
 }
 
 void exportScreenshot (juce::Component& component, const juce::String& fileName)
@@ -122,19 +103,8 @@ void exportPressKey (const juce::KeyPress& key)
 
 void exportWriteTone (const juce::File& file, double frequency, int frames)
 {
-    juce::AudioBuffer<float> buffer (2, frames);
-    for (int i = 0; i < frames; ++i)
-    {
-        const auto v = (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / 48000.0));
-        buffer.setSample (0, i, v);
-        buffer.setSample (1, i, v);
-    }
-    ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+    brenlow::test::writeAudioFile (file, brenlow::test::AudioFileKind::wav, 48000.0, 2, frames,
+                                   brenlow::test::tone (48000.0, frequency, 0.2), 24);
 }
 
 StallProbe::StallProbe()

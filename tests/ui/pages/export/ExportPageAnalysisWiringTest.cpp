@@ -22,7 +22,7 @@ struct ExportPageAnalysisWiringTest : test::ExportLayoutFixture
     ExportPageAnalysisWiringTest()
     {
         // A null output device, so the preview engine really plays.
-        home.home().getChildFile (".asoundrc").replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
+        brenlow::test::writeNullAudioConfig (home.home());
     }
 
     ~ExportPageAnalysisWiringTest() override

@@ -1,6 +1,6 @@
 #include "ImportPageTestSupport.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/ToneFiles.h"
 
 #include <cmath>
 
@@ -8,17 +8,6 @@ namespace brenlow::ui::test
 {
 namespace
 {
-std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
-{
-    const auto extension = file.getFileExtension().toLowerCase();
-
-    if (extension == ".aif" || extension == ".aiff")
-        return std::make_unique<juce::AiffAudioFormat>();
-    if (extension == ".flac")
-        return std::make_unique<juce::FlacAudioFormat>();
-    return std::make_unique<juce::WavAudioFormat>();
-}
-
 StemDefinition stemWith (const juce::String& name, juce::uint32 colour, std::initializer_list<const char*> keywords)
 {
     StemDefinition stem;
@@ -39,36 +28,19 @@ StemDefinition stemWith (const juce::String& name, juce::uint32 colour, std::ini
 ImportSignal toneAfterSilence (double rate, double hz, float level, double silentSeconds)
 {
     const auto silentFrames = (juce::int64) (silentSeconds * rate);
-    return [=] (int, juce::int64 frame)
-    {
-        if (frame < silentFrames)
-            return 0.0f;
-        return level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) frame / rate);
-    };
+    const auto sine = brenlow::test::tone (rate, hz, level);
+    return [=] (int channel, juce::int64 frame) { return frame < silentFrames ? 0.0f : sine (channel, frame); };
 }
 
 void writeAudio (const juce::File& file, double seconds, const ImportSignal& signal, double rate, int channels, int bits)
 {
-    const auto frames = (int) std::llround (seconds * rate);
-    juce::AudioBuffer<float> buffer (channels, frames);
-
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < frames; ++i)
-            buffer.setSample (c, i, signal (c, i));
-
-    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-    file.deleteFile();
-
-    auto format = formatFor (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (new juce::FileOutputStream (file), rate, (unsigned int) channels, bits, {}, 0));
-    ASSERT_NE (writer, nullptr) << file.getFullPathName().toStdString();
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+    brenlow::test::writeAudioFile (file, brenlow::test::audioFileKindOf (file), rate, channels,
+                                   std::llround (seconds * rate), signal, bits);
 }
 
 void writeShortWav (const juce::File& file, double seconds, double rate)
 {
-    writeAudio (file, seconds, toneAfterSilence (rate, 440.0, 0.25f), rate, 2, 24);
+    brenlow::test::writeTone (file, seconds, 440.0, 0.25, rate);
 }
 
 void writeNotAudio (const juce::File& file)

@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "support/JucePrinters.h"
 #include "support/TestSupport.h"
+#include "support/ToneFiles.h"
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
 #include "ui/pages/import/ImportPage.h"
@@ -15,8 +16,7 @@
 namespace brenlow::ui::test
 {
 
-// Sample `frame` of `channel` of a test signal, -1 ... 1 (beyond clips).
-using ImportSignal = std::function<float (int channel, juce::int64 frame)>;
+using ImportSignal = brenlow::test::Signal;
 
 // A tone of that frequency and level after `silentSeconds` of silence.
 ImportSignal toneAfterSilence (double rate, double hz, float level, double silentSeconds = 0.0);

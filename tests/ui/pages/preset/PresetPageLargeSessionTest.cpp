@@ -1,6 +1,6 @@
 #include "PresetPageTestSupport.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/ToneFiles.h"
 
 #include <iostream>
 
@@ -11,15 +11,8 @@ namespace
 // A 32-frame stereo WAV, small enough to write thousands of.
 void writeShortWav (const juce::File& file)
 {
-    juce::AudioBuffer<float> buffer (2, 32);
-    buffer.clear();
-    buffer.setSample (0, 3, 0.1f);
-    file.getParentDirectory().createDirectory();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 2, 16, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, 32);
+    brenlow::test::writeAudioFile (file, brenlow::test::AudioFileKind::wav, 48000.0, 2, 32,
+                                   [] (int channel, juce::int64 frame) { return channel == 0 && frame == 3 ? 0.1f : 0.0f; }, 16);
 }
 
 double millisecondsOf (const std::function<void()>& work)

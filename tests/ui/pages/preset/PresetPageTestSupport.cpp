@@ -1,94 +1,35 @@
 #include "PresetPageTestSupport.h"
 
+#include "PointerInput.h"
+
 #include "core/model/Preset.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <cmath>
+#include "support/ToneFiles.h"
 
 namespace brenlow::ui::test
 {
-namespace
-{
-void writeTone (const juce::File& file, double seconds)
-{
-    constexpr double rate = 48000.0;
-    const auto frames = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (2, frames);
-
-    for (int i = 0; i < frames; ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            buffer.setSample (channel, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate));
-
-    file.getParentDirectory().createDirectory();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
-}
-} // namespace
-
 const juce::String PresetPageFixture::exampleName = Preset::makeHybridOrchestraExample().name;
 
-PresetPageFixture::PresetPageFixture (bool nullAudio)
+PresetPageFixture::PresetPageFixture (bool nullAudio) : MainComponentFixture (Page::presetAndStems, nullAudio)
 {
-    if (nullAudio)
-        home.home().getChildFile (".asoundrc")
-            .replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
-
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    main = std::make_unique<MainComponent>();
-    window = std::make_unique<ScopedWindow> (*main, juce::Rectangle<int> (40, 40, 1360, 860));
-    main->showPage (Page::presetAndStems);
-    pump (60);
-}
-
-PresetPageFixture::~PresetPageFixture()
-{
-    juce::PopupMenu::dismissAllActiveMenus();
-    while (auto* modal = juce::Component::getCurrentlyModalComponent())
-    {
-        modal->exitModalState (0);
-        pump (20);
-    }
-
-    window.reset();
-    main.reset();
-    pump (20);
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 juce::Button& PresetPageFixture::button (const juce::String& text)
 {
-    auto* found = findComponent<juce::Button> (page(), [&text] (juce::Button& b) { return b.getButtonText() == text; });
-    if (found == nullptr)
-        throw std::runtime_error ("no button " + text.toStdString());
-    return *found;
+    return buttonIn (page(), text);
 }
 
 void PresetPageFixture::click (const juce::String& buttonText)
 {
     auto& target = button (buttonText);
     EXPECT_TRUE (target.isEnabled()) << buttonText;
-    const auto centre = target.getLocalBounds().getCentre();
-    auto& asComponent = static_cast<juce::Component&> (target);
-    asComponent.mouseDown (mouseAt (target, centre));
-    asComponent.mouseUp (mouseAt (target, centre));
-    pump (20);
+    clickMiddle (target);
 }
 
 void PresetPageFixture::clickPresetRow (int row)
 {
     auto& list = presetList();
     list.scrollToEnsureRowIsOnscreen (row);
-    const auto centre = list.getRowPosition (row, true).getCentre();
-    auto* rowComponent = list.getComponentAt (centre);
-    ASSERT_NE (rowComponent, nullptr) << "row " << row;
-    const auto local = rowComponent->getLocalPoint (&list, centre);
-    rowComponent->mouseDown (mouseAt (*rowComponent, local));
-    rowComponent->mouseUp (mouseAt (*rowComponent, local));
-    pump (20);
+    clickRow (list, row, "row");
 }
 
 int PresetPageFixture::rowNamed (const juce::String& name)
@@ -154,7 +95,7 @@ void PresetPageFixture::importCue (const juce::String& cueName, const juce::Stri
 {
     const auto folder = home.home().getChildFile ("Cues").getChildFile (cueName);
     for (auto& name : fileNames)
-        writeTone (folder.getChildFile (name), seconds);
+        brenlow::test::writeTone (folder.getChildFile (name), seconds, 220.0);
     session().importPaths ({ folder }, false);
 }
 
@@ -223,33 +164,16 @@ void PresetPageFixture::clickStemRow (int row, juce::ModifierKeys modifiers)
     pump (20);
 }
 
-namespace
-{
-void sendMouseThroughWindow (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
-{
-    auto* peer = component.getPeer();
-    ASSERT_NE (peer, nullptr) << "the component must be shown in a window";
-    const auto where = peer->getComponent().getLocalPoint (&component, position.toFloat());
-    juce::ModifierKeys::currentModifiers = modifiers;
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, modifiers,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
-    juce::ModifierKeys::currentModifiers = modifiers.withoutMouseButtons();
-    pump (10);
-    juce::ModifierKeys::currentModifiers = {};
-}
-} // namespace
-
 void PresetPageFixture::movePointerTo (juce::Component& component, juce::Point<int> position)
 {
-    sendMouseThroughWindow (component, position, {});
+    sendPointerEvent (component, position, {}, 10);
 }
 
 void PresetPageFixture::pressAsUser (juce::Component& component, juce::Point<int> position)
 {
     movePointerTo (component, position);
-    sendMouseThroughWindow (component, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-    sendMouseThroughWindow (component, position, {});
+    sendPointerEvent (component, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 10);
+    sendPointerEvent (component, position, {}, 10);
 }
 
 void PresetPageFixture::pressStemRowAsUser (int row)
@@ -303,11 +227,7 @@ void PresetPageFixture::clickId (const juce::String& componentId)
 {
     auto& target = child<juce::Button> (componentId);
     EXPECT_TRUE (target.isEnabled()) << componentId;
-    const auto centre = target.getLocalBounds().getCentre();
-    auto& asComponent = static_cast<juce::Component&> (target);
-    asComponent.mouseDown (mouseAt (target, centre));
-    asComponent.mouseUp (mouseAt (target, centre));
-    pump (20);
+    clickMiddle (target);
 }
 
 void PresetPageFixture::loadExample()

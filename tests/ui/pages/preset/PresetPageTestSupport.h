@@ -2,9 +2,7 @@
 
 #include "DialogRecorder.h"
 #include "GuiTestSupport.h"
-#include "support/TestSupport.h"
-#include "ui/AppLookAndFeel.h"
-#include "ui/MainComponent.h"
+#include "MainWindowFixture.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,19 +31,15 @@ struct ChangeMessageCounter : juce::ChangeListener
     int count = 0;
 };
 
-// A started main window of 1360 x 860 in its own HOME (so the preset library
-// is a fresh one holding the two built-in presets), showing the Preset page,
-// with every box, question and chooser going to a recorder.
-class PresetPageFixture : public ::testing::Test
+// The started main component showing the Preset page, its HOME a fresh one
+// (so the preset library holds the two built-in presets).
+class PresetPageFixture : public MainComponentFixture
 {
 protected:
-    // With nullAudio the default ALSA output of the HOME is a null device,
-    // so the audition engine opens an output that plays nowhere.
+    // With nullAudio the audition engine opens an output that plays nowhere.
     explicit PresetPageFixture (bool nullAudio = false);
-    ~PresetPageFixture() override;
 
     PresetPage& page() { return *main->getPresetPage(); }
-    AppState& state() { return main->getAppState(); }
     Session& session() { return state().session; }
 
     // A child of the page by component id, or by button text.
@@ -117,13 +111,6 @@ protected:
 
     // Picks the item of the menu that is waiting and lets its action run.
     void pickFromMenu (const juce::String& itemText);
-
-    brenlow::test::ScopedHome home;
-    ScopedDefaultPalette palette;
-    AppLookAndFeel lookAndFeel;
-    std::unique_ptr<MainComponent> main;
-    std::unique_ptr<ScopedWindow> window;
-    DialogRecorder dialogs;
 
     static const juce::String exampleName;
 };

@@ -1,13 +1,12 @@
 #include "ReportPageTestSupport.h"
 
-#include "core/audio/AudioIO.h"
 #include "core/render/RenderJob.h"
 #include "core/render/RenderPlan.h"
 #include "core/model/Preset.h"
 #include "core/model/TrackItem.h"
+#include "support/RenderFixtures.h"
+#include "support/ToneFiles.h"
 #include "ui/DesktopActions.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 
@@ -15,82 +14,39 @@ namespace brenlow::ui::test
 {
 namespace
 {
+using brenlow::test::AudioFileKind;
+using brenlow::test::addAlternativeMix;
+using brenlow::test::presetWithStems;
+using brenlow::test::trackFor;
+using brenlow::test::writeAudioFile;
+
 // A phrase of a few notes that swells and fades, so waveforms look like music.
 void writeInstrument (const juce::File& file, double seconds, double frequency, double level, int seed)
 {
     constexpr double rate = 48000.0;
-    const auto frames = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (2, frames);
     const auto twoPi = juce::MathConstants<double>::twoPi;
-
-    for (int i = 0; i < frames; ++i)
+    const auto phrase = [=] (int channel, juce::int64 frame)
     {
-        const auto t = i / rate;
-        const auto phrase = std::sin (juce::MathConstants<double>::pi * t / seconds);
+        const auto t = (double) frame / rate;
+        const auto swell = std::sin (juce::MathConstants<double>::pi * t / seconds);
         const auto pulse = 0.55 + 0.45 * std::sin (twoPi * (0.8 + 0.3 * seed) * t);
         const auto note = frequency * (1.0 + 0.25 * std::floor (std::fmod (t * (1.5 + seed), 4.0)) / 4.0);
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto value = level * phrase * pulse
-                               * (std::sin (twoPi * note * t + channel * 0.3) + 0.3 * std::sin (twoPi * 2.01 * note * t));
-            buffer.setSample (channel, i, (float) value);
-        }
-    }
+        return (float) (level * swell * pulse
+                        * (std::sin (twoPi * note * t + channel * 0.3) + 0.3 * std::sin (twoPi * 2.01 * note * t)));
+    };
 
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
-}
-
-TrackItem trackFor (const juce::File& file, const juce::String& stemId, const juce::String& groupId)
-{
-    TrackItem track;
-    track.id = TrackItem::makeId();
-    track.file = file;
-    track.stemId = stemId;
-    track.groupId = groupId;
-    juce::String error;
-    if (! AudioIO::readInfo (file, track.info, error))
-        track.readError = error;
-    return track;
+    writeAudioFile (file, AudioFileKind::wav, rate, 2, (juce::int64) (seconds * rate), phrase, 24);
 }
 
 Preset deliveryPreset()
 {
-    Preset preset;
+    auto preset = presetWithStems ({ "Strings", "Brass", "Percussion" });
     preset.id = "report-test";
     preset.name = "Report test";
+    preset.metadata = {};
     preset.metadata.project = "Northern Lights";
-
-    const char* names[] { "Strings", "Brass", "Percussion" };
-    for (int i = 0; i < 3; ++i)
-    {
-        StemDefinition stem;
-        stem.id = "s" + juce::String (i + 1);
-        stem.displayName = names[i];
-        stem.shortCode = juce::String (names[i]).substring (0, 3).toUpperCase();
-        preset.schema.add (stem);
-    }
-
-    const auto mixId = preset.schema.addSubmix ("Underscore");
-    preset.schema.findSubmix (mixId)->stems = { "s1", "s2" };
-
-    auto& settings = preset.exportSettings;
-    settings.masterSampleRate = 48000.0;
-    OutputFormat wav;
-    wav.codec = Codec::wav;
-    wav.sampleFormat = SampleFormat::pcm24;
-    wav.dither = DitherMode::none;
-    settings.formats = { wav };
-    settings.headroom.peakMode = PeakMode::samplePeak;
-    settings.headroom.targetDb = -1.0;
-    settings.naming.stemTemplate = "{cue}_{stemIndex}_{stemName}";
-    settings.naming.mixTemplate = "{cue}_{stemName}";
-    settings.requireDecisionOnUnassigned = false;
+    addAlternativeMix (preset, "Underscore", { "s1", "s2" });
+    preset.exportSettings.headroom.targetDb = -1.0;
     return preset;
 }
 } // namespace
@@ -137,22 +93,12 @@ BatchReport renderTwoCues (const juce::File& sourcesFolder, const juce::File& ou
     return RenderJob::runBatchSynchronously (std::move (requests), nullptr, nullptr);
 }
 
-ReportPageFixture::ReportPageFixture (bool nullAudio)
+ReportPageFixture::ReportPageFixture (bool nullAudio) : MainComponentFixture (Page::report, nullAudio)
 {
-    if (nullAudio)
-        home.home().getChildFile (".asoundrc")
-            .replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
-
     setDesktopOpener ([this] (const juce::File& file) {
         opened.add (file);
         return openerAnswers;
     });
-
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    main = std::make_unique<MainComponent>();
-    window = std::make_unique<ScopedWindow> (*main, juce::Rectangle<int> (40, 40, 1360, 860));
-    main->showPage (Page::report);
-    pump (60);
 
     // The window takes the input focus now, so that no late focus event
     // moves the keyboard focus while a test edits a name.
@@ -166,17 +112,7 @@ ReportPageFixture::ReportPageFixture (bool nullAudio)
 
 ReportPageFixture::~ReportPageFixture()
 {
-    juce::PopupMenu::dismissAllActiveMenus();
-    while (auto* modal = juce::Component::getCurrentlyModalComponent())
-    {
-        modal->exitModalState (0);
-        pump (20);
-    }
-
-    window.reset();
-    main.reset();
-    pump (20);
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    // The opener records into this fixture, which goes before the window.
     setDesktopOpener ({});
 }
 
@@ -199,10 +135,7 @@ void ReportPageFixture::exportTwoCues()
 
 juce::Button& ReportPageFixture::button (const juce::String& text)
 {
-    auto* found = findComponent<juce::Button> (page(), [&text] (juce::Button& b) { return b.getButtonText() == text; });
-    if (found == nullptr)
-        throw std::runtime_error ("no button " + text.toStdString());
-    return *found;
+    return buttonIn (page(), text);
 }
 
 juce::Label& ReportPageFixture::label (const juce::String& componentId)
@@ -223,11 +156,7 @@ void ReportPageFixture::click (const juce::String& buttonText)
     auto& target = button (buttonText);
     EXPECT_TRUE (target.isEnabled()) << buttonText;
     EXPECT_TRUE (target.isShowing()) << buttonText;
-    const auto centre = target.getLocalBounds().getCentre();
-    auto& asComponent = static_cast<juce::Component&> (target);
-    asComponent.mouseDown (mouseAt (target, centre));
-    asComponent.mouseUp (mouseAt (target, centre));
-    pump (20);
+    clickMiddle (target);
 }
 
 void ReportPageFixture::clickCell (int row, int columnId, bool twice)
@@ -249,14 +178,7 @@ void ReportPageFixture::clickCell (int row, int columnId, bool twice)
 
 void ReportPageFixture::clickCue (int row)
 {
-    auto& list = cueList();
-    const auto centre = list.getRowPosition (row, true).getCentre();
-    auto* rowComponent = list.getComponentAt (centre);
-    ASSERT_NE (rowComponent, nullptr) << "cue " << row;
-    const auto local = rowComponent->getLocalPoint (&list, centre);
-    rowComponent->mouseDown (mouseAt (*rowComponent, local));
-    rowComponent->mouseUp (mouseAt (*rowComponent, local));
-    pump (20);
+    clickRow (cueList(), row, "cue");
 }
 
 void ReportPageFixture::settleEditor (int row)

@@ -2,10 +2,8 @@
 
 #include "DialogRecorder.h"
 #include "GuiTestSupport.h"
+#include "MainWindowFixture.h"
 #include "core/render/RenderReport.h"
-#include "support/TestSupport.h"
-#include "ui/AppLookAndFeel.h"
-#include "ui/MainComponent.h"
 #include "ui/pages/report/ReportPage.h"
 #include "ui/pages/report/DeliveryTable.h"
 
@@ -24,19 +22,17 @@ namespace brenlow::ui::test
 // percussion, WAV 24 bit at 48 kHz.
 BatchReport renderTwoCues (const juce::File& sourcesFolder, const juce::File& outputFolder, double seconds = 3.0);
 
-// A started main window of 1360 x 860 in its own HOME showing the Report
-// page, with boxes and choosers going to a recorder and whatever the page
-// would hand to the desktop (a folder, a page for the browser) recorded.
-class ReportPageFixture : public ::testing::Test
+// The started main component showing the Report page, with whatever the
+// page would hand to the desktop (a folder, a page for the browser)
+// recorded.
+class ReportPageFixture : public MainComponentFixture
 {
 protected:
-    // With nullAudio the default ALSA output of the HOME is a null device,
-    // so the audition engine plays to nowhere.
+    // With nullAudio the audition engine plays to nowhere.
     explicit ReportPageFixture (bool nullAudio = false);
     ~ReportPageFixture() override;
 
     ReportPage& page() { return *main->getReportPage(); }
-    AppState& state() { return main->getAppState(); }
     ReportPage::DeliveryTable& table() { return page().getDeliveryTable(); }
     juce::TableListBox& tableList() { return table().getTable(); }
 
@@ -66,12 +62,6 @@ protected:
     // The file names shown in the table, in display order.
     juce::StringArray rowNames();
 
-    brenlow::test::ScopedHome home;
-    ScopedDefaultPalette palette;
-    AppLookAndFeel lookAndFeel;
-    std::unique_ptr<MainComponent> main;
-    std::unique_ptr<ScopedWindow> window;
-    DialogRecorder dialogs;
     juce::Array<juce::File> opened;   // what went to the desktop
     bool openerAnswers = true;
     juce::File outputFolder;

@@ -2,8 +2,7 @@
 
 #include "ui/widgets/TransportButton.h"
 #include "ui/widgets/WaveformView.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/ToneFiles.h"
 
 #include <cmath>
 
@@ -149,17 +148,9 @@ TEST_F (ReviewPageAuditionWithOutput, AClickOnTheWaveformPlaysFromThatPointOfThe
 {
     // A ten-minute track, written small: 8 kHz mono 16-bit.
     const auto file = media.child ("Long/Violin Long.wav");
-    {
-        file.getParentDirectory().createDirectory();
-        constexpr int rate = 8000;
-        juce::AudioBuffer<float> buffer (1, rate * 600);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (0, i, 0.25f * (float) std::sin (0.3 * i));
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
+    ASSERT_TRUE (brenlow::test::writeAudioFile (file, brenlow::test::AudioFileKind::wav, 8000.0, 1, 8000 * 600,
+                                                [] (int, juce::int64 frame) { return 0.25f * (float) std::sin (0.3 * (double) frame); },
+                                                16));
     state->session.importPaths ({ file.getParentDirectory() }, false);
     comboBox ("cueBox").setSelectedId (1, juce::sendNotificationSync);
     tick();

@@ -1,6 +1,6 @@
 #include "ReviewPageTestSupport.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/ToneFiles.h"
 
 #include <cmath>
 
@@ -51,27 +51,18 @@ juce::TreeViewItem* findRow (juce::TreeViewItem& parent, const Session& session,
 void writeToneWav (const juce::File& file, double seconds, float amplitude)
 {
     constexpr double rate = 48000.0;
-    const auto frames = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (2, frames);
+    const auto frames = (juce::int64) (seconds * rate);
 
     // The tone swells from a third of the amplitude to all of it at the
     // middle and back, so its waveform has a shape to look at.
-    for (int i = 0; i < frames; ++i)
+    const auto swelling = [frames, amplitude] (int, juce::int64 frame)
     {
-        const double t = (double) i / frames;
+        const double t = (double) frame / (double) frames;
         const double swell = 0.35 + 0.65 * std::sin (juce::MathConstants<double>::pi * t);
-        const auto sample = (float) (amplitude * swell * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+        return (float) (amplitude * swell * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double) frame / rate));
+    };
 
-        for (int channel = 0; channel < 2; ++channel)
-            buffer.setSample (channel, i, sample);
-    }
-
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 32, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+    brenlow::test::writeAudioFile (file, brenlow::test::AudioFileKind::wav, rate, 2, frames, swelling, 32);
 }
 
 Preset makeReviewPreset (const Preset& base)
@@ -105,11 +96,6 @@ ReviewFixtureFolders writeReviewFixtures (const juce::File& root)
     return folders;
 }
 
-void writeNullAudioConfig (const juce::File& home)
-{
-    home.getChildFile (".asoundrc").replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
-}
-
 //==============================================================================
 ReviewTestBase::ReviewTestBase()
 {
@@ -136,7 +122,7 @@ ReviewPageFixture::~ReviewPageFixture()
 void ReviewPageFixture::openPage (bool withAudio, bool importCues)
 {
     if (withAudio)
-        writeNullAudioConfig (home.home());
+        brenlow::test::writeNullAudioConfig (home.home());
 
     state = std::make_unique<AppState>();
     state->session.setPreset (makeReviewPreset (state->session.getPreset()));

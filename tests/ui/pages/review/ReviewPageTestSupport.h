@@ -32,9 +32,6 @@ struct ReviewFixtureFolders
 };
 ReviewFixtureFolders writeReviewFixtures (const juce::File& root);
 
-// Lets ALSA's output be a null device, so the audition engine opens one.
-void writeNullAudioConfig (const juce::File& home);
-
 // What every review test stands in: its own HOME, the default palette and
 // look and feel, a folder for its sound files, and a dialog recorder
 // answering the page's boxes and menus.

@@ -1,5 +1,8 @@
 #pragma once
 
+// Sources and presets for tests that render a delivery (the render's own and
+// the report page's), and ways to read back and measure what was written.
+
 #include "core/render/RenderJob.h"
 #include "core/model/Preset.h"
 #include "core/model/TrackItem.h"
@@ -24,8 +27,9 @@ std::function<double (int, int)> partials (double level, int seed);
 // Reads a written file back as it lies on disk.
 juce::AudioBuffer<double> readBack (const juce::File& file, double* rate = nullptr);
 
-// A track of the given file and stem, described as the import would.
-TrackItem trackFor (const juce::File& file, const juce::String& stemId);
+// A track of the given file and stem (and cue, when given), described as
+// the import would.
+TrackItem trackFor (const juce::File& file, const juce::String& stemId, const juce::String& groupId = {});
 
 // A preset whose stems are named by `names` (ids "s1", "s2", ...), writing
 // WAV 24-bit at the project rate without dither, at a -3 dB sample-peak

@@ -1,8 +1,7 @@
-#include "RenderFixtures.h"
+#include "support/RenderFixtures.h"
 
 #include "core/audio/AudioIO.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/ToneFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +13,11 @@ namespace brenlow::test
 juce::AudioBuffer<double> writeWavFixture (const juce::File& file, int channels, double rate, int bits, int frames,
                                            const std::function<double (int, int)>& signal)
 {
+    // Each sample is a whole code over 2^(bits - 1), which a float holds
+    // exactly, so the file holds exactly these samples.
     const double scale = std::ldexp (1.0, bits - 1);
     juce::AudioBuffer<double> exact (channels, frames);
-    std::vector<std::vector<int>> codes ((size_t) channels, std::vector<int> ((size_t) frames));
+    juce::AudioBuffer<float> samples (channels, frames);
 
     for (int ch = 0; ch < channels; ++ch)
     {
@@ -24,25 +25,11 @@ juce::AudioBuffer<double> writeWavFixture (const juce::File& file, int channels,
         {
             const double code = juce::jlimit (-scale, scale - 1.0, std::round (signal (ch, i) * scale));
             exact.setSample (ch, i, code / scale);
-            codes[(size_t) ch][(size_t) i] = (int) code * (1 << (32 - bits));
+            samples.setSample (ch, i, (float) (code / scale));
         }
     }
 
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), rate, (unsigned int) channels, bits, {}, 0));
-    jassert (writer != nullptr);
-    juce::ignoreUnused (stream.release());
-
-    std::vector<const int*> pointers;
-    for (auto& channel : codes)
-        pointers.push_back (channel.data());
-    pointers.push_back (nullptr);
-
-    writer->write (pointers.data(), frames);
+    writeAudioFile (file, AudioFileKind::wav, samples, rate, bits);
     return exact;
 }
 
@@ -75,12 +62,13 @@ juce::AudioBuffer<double> readBack (const juce::File& file, double* rate)
     return buffer;
 }
 
-TrackItem trackFor (const juce::File& file, const juce::String& stemId)
+TrackItem trackFor (const juce::File& file, const juce::String& stemId, const juce::String& groupId)
 {
     TrackItem track;
     track.id = TrackItem::makeId();
     track.file = file;
     track.stemId = stemId;
+    track.groupId = groupId;
     juce::String error;
 
     if (! AudioIO::readInfo (file, track.info, error))
