@@ -7,6 +7,7 @@
 #include "ui/DesktopActions.h"
 #include "ui/NamePrompt.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 #include "ui/pages/export/AnalysisSummary.h"
 #include "ui/pages/export/CueResultList.h"
 #include "ui/pages/export/ExportPageContent.h"
@@ -188,7 +189,7 @@ void ExportPage::paint (juce::Graphics& g)
 void ExportPage::resized()
 {
     auto area = getLocalBounds();
-    renderBar.setBounds (area.removeFromBottom (juce::jmin (renderBarHeight, area.getHeight())));
+    renderBar.setBounds (sliceBottom (area, renderBarHeight));
     viewport.setBounds (area);
     layOutContent();
 }

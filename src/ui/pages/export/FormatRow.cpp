@@ -6,6 +6,7 @@
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 
 namespace brenlow::ui
 {
@@ -24,16 +25,6 @@ constexpr int rowHeightWithNote = 52;
 
 const char* const ditherTexts[] = { "No dither", "TPDF auto-black", "Shaped TPDF auto-black", "TPDF continuous",
                                     "Shaped TPDF continuous" };
-
-juce::Rectangle<int> sliceLeft (juce::Rectangle<int>& area, int width)
-{
-    return area.removeFromLeft (juce::jmin (width, area.getWidth()));
-}
-
-juce::Rectangle<int> sliceRight (juce::Rectangle<int>& area, int width)
-{
-    return area.removeFromRight (juce::jmin (width, area.getWidth()));
-}
 
 Codec codecForId (int id)
 {
