@@ -1,3 +1,7 @@
+// The export step's frame: its children and their wiring, the stored block
+// arrangement and column widths, layout, the preset's settings pulled into
+// the blocks and pushed back, saving the preset, the name vocabulary and the
+// timer that follows the session.
 #include "ui/pages/export/ExportPage.h"
 
 #include "core/render/RenderPlan.h"

@@ -1,3 +1,5 @@
+// The export step's scrolling content: the settings cards in columns, moving
+// cards and column dividers by dragging, and the "Report" section below.
 #include "ui/pages/export/ExportPageContent.h"
 
 #include "ui/AppLookAndFeel.h"

@@ -1,3 +1,6 @@
+// One output format row of the "Formats" block: its controls, the rates a
+// codec offers, the note on what will not be delivered as it reads, the
+// sub-folder chooser and the row's layout; and the captions above the rows.
 #include "ui/pages/export/FormatRow.h"
 
 #include "core/codec/FormatCapabilities.h"

@@ -1,3 +1,6 @@
+// The strip along the bottom of the export step: the pulsing primary button,
+// the row-height buttons, the phase bar with its status, and the strip's
+// layout.
 #include "ui/pages/export/RenderBar.h"
 
 #include "ui/AppLookAndFeel.h"

@@ -1,3 +1,5 @@
+// The file-name separator chooser: the ready-made separators, the custom
+// field and their layout.
 #include "ui/pages/export/SeparatorChooser.h"
 
 #include "ui/AppTheme.h"

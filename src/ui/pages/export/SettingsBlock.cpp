@@ -1,3 +1,6 @@
+// What every export settings block shares: watching its controls for user
+// changes, setting up sliders and captions, and the rows of its layout with
+// the label beside or above the control.
 #include "ui/pages/export/SettingsBlocks.h"
 
 #include "ui/AppLookAndFeel.h"

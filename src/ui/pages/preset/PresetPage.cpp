@@ -1,3 +1,6 @@
+// The Preset page's frame: its controls and their wiring, the focus blocks
+// that Tab goes round, the project fields' edits, the session's
+// notifications, and the page's layout and painting.
 #include "ui/pages/preset/PresetPage.h"
 
 #include "ui/AppLookAndFeel.h"

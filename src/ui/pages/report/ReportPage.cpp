@@ -1,3 +1,6 @@
+// The Report page's frame: its controls and their wiring, the page rebuilt
+// from the last report, the cue list, the summary and problems of a cue, the
+// spectrogram job and the player's grip, and the page's layout and painting.
 #include "ui/pages/report/ReportPage.h"
 
 #include "core/fs/SafePath.h"
