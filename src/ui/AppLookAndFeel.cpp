@@ -2,6 +2,7 @@
 
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 
 namespace brenlow::ui
 {
@@ -280,7 +281,7 @@ void AppLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeader
     const bool backwards = (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0;
     if (forwards || backwards)
     {
-        const auto box = textArea.removeFromRight (juce::jmin (textArea.getWidth(), height / 2)).reduced (2).toFloat();
+        const auto box = sliceRight (textArea, height / 2).reduced (2).toFloat();
         juce::Path arrow;
         arrow.addTriangle (0.0f, 0.0f, 0.5f, forwards ? -0.8f : 0.8f, 1.0f, 0.0f);
         g.setColour (palette().accent);

@@ -6,6 +6,7 @@
 #include "ui/AsyncDialogs.h"
 #include "ui/DesktopActions.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 #include "ui/ThemeSettings.h"
 
 namespace brenlow::ui
@@ -207,15 +208,15 @@ void MainComponent::resized()
     const auto innerWidth = juce::jmax (getWidth() - 2 * sideInset, 0);
 
     // Header: banner, version, preset label, menu button.
-    const auto header = area.removeFromTop (juce::jmin (area.getHeight(), headerHeight));
+    const auto header = sliceTop (area, headerHeight);
     auto inner = juce::Rectangle<int> (sideInset, header.getY(), innerWidth, header.getHeight());
 
     const auto bannerHeight = juce::jmax ((header.getHeight() - 18) * 3 / 4, 0);
     const auto bannerWidth = juce::jmin (titleBanner.preferredWidthFor (bannerHeight), innerWidth / 2);
-    const auto bannerArea = inner.removeFromLeft (juce::jmin (inner.getWidth(), bannerWidth));
+    const auto bannerArea = sliceLeft (inner, bannerWidth);
     titleBanner.setBounds (bannerArea.withSizeKeepingCentre (bannerWidth, bannerHeight));
 
-    inner.removeFromLeft (juce::jmin (inner.getWidth(), 8));
+    sliceLeft (inner, 8);
 
     const auto versionFont = versionLabel.getFont();
     const auto versionWidth = juce::jmin (inner.getWidth(),
@@ -224,21 +225,21 @@ void MainComponent::resized()
     versionLabel.setBounds (inner.getX(), titleBanner.getY(), versionWidth, versionHeight);
     inner.removeFromLeft (versionWidth);
 
-    const auto menuArea = inner.removeFromRight (juce::jmin (inner.getWidth(), menuButtonWidth));
+    const auto menuArea = sliceRight (inner, menuButtonWidth);
     menuButton.setBounds (menuArea.withSizeKeepingCentre (menuButtonWidth, menuButtonHeight));
-    inner.removeFromRight (juce::jmin (inner.getWidth(), sideInset));
+    sliceRight (inner, sideInset);
     presetLabel.setBounds (inner);
 
-    stepBar.setBounds (area.removeFromTop (juce::jmin (area.getHeight(), stepBarHeight)));
+    stepBar.setBounds (sliceTop (area, stepBarHeight));
 
     // Footer: summary, maker's mark at the right.
-    const auto footer = area.removeFromBottom (juce::jmin (area.getHeight(), footerHeight));
+    const auto footer = sliceBottom (area, footerHeight);
     auto footerInner = juce::Rectangle<int> (sideInset, footer.getY(), innerWidth, footer.getHeight());
     const auto markHeight = juce::jmax (footer.getHeight() - 12, 0);
     const auto markWidth = juce::jmin (companyMark.preferredWidthFor (markHeight), innerWidth / 4);
-    const auto markArea = footerInner.removeFromRight (juce::jmin (footerInner.getWidth(), markWidth));
+    const auto markArea = sliceRight (footerInner, markWidth);
     companyMark.setBounds (markArea.getX() + (markArea.getWidth() - markWidth) / 2, footer.getY() + 6, markWidth, markHeight);
-    footerInner.removeFromRight (juce::jmin (footerInner.getWidth(), sideInset));
+    sliceRight (footerInner, sideInset);
     footerSummary.setBounds (footerInner);
 
     for (auto* page : allPages())

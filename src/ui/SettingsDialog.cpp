@@ -1,6 +1,7 @@
 #include "ui/SettingsDialog.h"
 
 #include "ui/AppLookAndFeel.h"
+#include "ui/RowSlices.h"
 
 #include <cmath>
 
@@ -88,17 +89,17 @@ void PaletteRow::paint (juce::Graphics& g)
     const auto& p = detail::activePalette;
     auto area = getLocalBounds();
 
-    const auto swatch = area.removeFromLeft (juce::jmin (46, area.getWidth())).reduced (0, 3).toFloat();
+    const auto swatch = sliceLeft (area, 46).reduced (0, 3).toFloat();
     g.setColour (p.*role.member);
     g.fillRoundedRectangle (swatch, 4.0f);
     g.setColour (p.outline);
     g.drawRoundedRectangle (swatch, 4.0f, 1.0f);
 
-    area.removeFromLeft (juce::jmin (12, area.getWidth()));
+    sliceLeft (area, 12);
 
     g.setFont (AppLookAndFeel::bodyFont());
     g.setColour (p.textPrimary);
-    g.drawText (role.label, area.removeFromLeft (juce::jmin (130, area.getWidth())), juce::Justification::centredLeft, true);
+    g.drawText (role.label, sliceLeft (area, 130), juce::Justification::centredLeft, true);
 
     g.setFont (AppLookAndFeel::captionFont());
     g.setColour (p.textSecondary);
@@ -215,16 +216,15 @@ void SettingsDialog::resized()
 {
     auto area = getLocalBounds().reduced (12);
 
-    auto line = area.removeFromTop (juce::jmin (30, area.getHeight()));
-    const auto take = [&line] (int width) { return line.removeFromLeft (juce::jmin (width, line.getWidth())); };
-    sizeLabel.setBounds (take (130));
-    sizeBox.setBounds (take (140));
-    take (24);
-    coloursLabel.setBounds (take ((int) std::ceil (AppLookAndFeel::textWidth (AppLookAndFeel::bodyFont(), coloursLabel.getText())) + 6));
-    paletteBox.setBounds (take (140));
+    auto line = sliceTop (area, 30);
+    sizeLabel.setBounds (sliceLeft (line, 130));
+    sizeBox.setBounds (sliceLeft (line, 140));
+    sliceLeft (line, 24);
+    coloursLabel.setBounds (sliceLeft (line, (int) std::ceil (AppLookAndFeel::textWidth (AppLookAndFeel::bodyFont(), coloursLabel.getText())) + 6));
+    paletteBox.setBounds (sliceLeft (line, 140));
 
-    area.removeFromTop (juce::jmin (12, area.getHeight()));
-    viewport.setBounds (area.removeFromTop (juce::jmin (342, area.getHeight())));
+    sliceTop (area, 12);
+    viewport.setBounds (sliceTop (area, 342));
 
     const auto rowsPerColumn = ((int) rows.size() + 1) / 2;
     const auto holderWidth = juce::jmax (0, viewport.getWidth() - viewport.getScrollBarThickness());
@@ -234,7 +234,7 @@ void SettingsDialog::resized()
         rows[(size_t) i]->setBounds ((columnWidth + columnGap) * (i / rowsPerColumn), rowHeight * (i % rowsPerColumn),
                                      columnWidth, rowHeight);
 
-    area.removeFromTop (juce::jmin (12, area.getHeight()));
+    sliceTop (area, 12);
     resetButton.setBounds (area.getX(), area.getY(), juce::jmin (200, area.getWidth()), juce::jmin (30, area.getHeight()));
 }
 

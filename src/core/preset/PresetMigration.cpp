@@ -1,5 +1,7 @@
 #include "core/preset/PresetMigration.h"
 
+#include "core/preset/PresetDocument.h"
+
 #include <limits>
 
 namespace brenlow::migration
@@ -7,16 +9,8 @@ namespace brenlow::migration
 namespace
 {
 
-// juce::var counts arrays as objects too; a JSON object is a DynamicObject.
-bool isJsonObject (const juce::var& value)
-{
-    return value.getDynamicObject() != nullptr;
-}
-
-bool isNumber (const juce::var& value)
-{
-    return value.isInt() || value.isInt64() || value.isDouble();
-}
+using presetDocument::isJsonObject;
+using presetDocument::isNumber;
 
 int toVersion (const juce::var& number)
 {

@@ -4,6 +4,7 @@
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 
 #include <cmath>
 
@@ -488,16 +489,15 @@ int NameTemplateEditor::getPreferredHeight (int width) const
 void NameTemplateEditor::resized()
 {
     auto area = getLocalBounds();
-    const auto take = [&area] (int height) { return area.removeFromTop (juce::jmin (height, area.getHeight())); };
 
     if (paletteVisible)
     {
-        palette.setBounds (take (rowPitch * palette.rowCountAt (getWidth())));
-        take (16);
+        palette.setBounds (sliceTop (area, rowPitch * palette.rowCountAt (getWidth())));
+        sliceTop (area, 16);
     }
-    title.setBounds (take (22));
-    take (10);
-    sequence.setBounds (take (rowPitch * sequence.rowCountAt (getWidth()) + 8));
+    title.setBounds (sliceTop (area, 22));
+    sliceTop (area, 10);
+    sequence.setBounds (sliceTop (area, rowPitch * sequence.rowCountAt (getWidth()) + 8));
     // The piece being typed changes width without the sequence changing size.
     sequence.resized();
 

@@ -2,6 +2,7 @@
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 
 namespace brenlow::ui
 {
@@ -159,7 +160,7 @@ void StepBar::paint (juce::Graphics& g)
 
         auto text = juce::Rectangle<int> (step * width, 0, width, getHeight()).reduced (6);
         text.setSize (juce::jmax (0, text.getWidth()), juce::jmax (0, text.getHeight()));
-        const auto numberLine = text.removeFromTop (juce::jmin (19, text.getHeight()));
+        const auto numberLine = sliceTop (text, 19);
 
         g.setFont (AppLookAndFeel::tabStepFont());
         g.setColour (enabled ? p.textSecondary : p.textDisabled);

@@ -1,3 +1,6 @@
+// The Report section's views of a finished run: the summary text, the cue
+// table's entries, the cleaned-track rows, and the cue table's edits written
+// back into the session's cues.
 #include "ui/pages/export/AnalysisSummary.h"
 
 #include "core/model/Types.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// Turning a finished analysis or export into what the export step's
+// "Report" section shows, and the cue table's edits into the session.
+
 #include "core/render/RenderReport.h"
 #include "core/model/Session.h"
 #include "ui/pages/export/CueResultList.h"

@@ -1,3 +1,6 @@
+// The cleaned-track audition: rendering a track's cleaned copy on a pool
+// thread, naming it after its source and values, and playing, seeking and
+// skipping it through the preview engine.
 #include "ui/pages/export/CleanedTrackAudition.h"
 
 #include "core/audio/AudioIO.h"

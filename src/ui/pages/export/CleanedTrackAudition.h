@@ -1,5 +1,7 @@
 #pragma once
 
+// The audition of tracks as the noise-floor cleanup leaves them.
+
 #include "core/audio/SilenceGate.h"
 #include "ui/PreviewEngine.h"
 

@@ -1,3 +1,5 @@
+// The "Noise floor cleanup" settings block: the silence gate's controls and
+// their reading from and writing to the export settings.
 #include "ui/pages/export/SettingsBlocks.h"
 
 #include "ui/TypedNumber.h"

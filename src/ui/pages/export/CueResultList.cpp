@@ -1,3 +1,5 @@
+// The cue table of the export step's "Report" section: its columns and
+// drawing, the tick, name and cut edits, and the cut's menu.
 #include "ui/pages/export/CueResultList.h"
 
 #include "core/render/RenderReport.h"

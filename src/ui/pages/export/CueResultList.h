@@ -1,5 +1,7 @@
 #pragma once
 
+// The cue table of the export step's "Report" section.
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>

@@ -1,3 +1,5 @@
+// The "Cues" settings block: how source folders name the cues and lay out
+// the delivery, with a caption listing the session's cues.
 #include "ui/pages/export/SettingsBlocks.h"
 
 #include "ui/AppLookAndFeel.h"

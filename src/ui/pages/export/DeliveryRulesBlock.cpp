@@ -1,3 +1,5 @@
+// The "Delivery rules" settings block: empty stems, unassigned tracks,
+// mixes and the stems folder.
 #include "ui/pages/export/SettingsBlocks.h"
 
 namespace brenlow::ui

@@ -1,3 +1,7 @@
+// The export step's frame: its children and their wiring, the stored block
+// arrangement and column widths, layout, the preset's settings pulled into
+// the blocks and pushed back, saving the preset, the name vocabulary and the
+// timer that follows the session.
 #include "ui/pages/export/ExportPage.h"
 
 #include "core/render/RenderPlan.h"
@@ -7,6 +11,7 @@
 #include "ui/DesktopActions.h"
 #include "ui/NamePrompt.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 #include "ui/pages/export/AnalysisSummary.h"
 #include "ui/pages/export/CueResultList.h"
 #include "ui/pages/export/ExportPageContent.h"
@@ -188,7 +193,7 @@ void ExportPage::paint (juce::Graphics& g)
 void ExportPage::resized()
 {
     auto area = getLocalBounds();
-    renderBar.setBounds (area.removeFromBottom (juce::jmin (renderBarHeight, area.getHeight())));
+    renderBar.setBounds (sliceBottom (area, renderBarHeight));
     viewport.setBounds (area);
     layOutContent();
 }

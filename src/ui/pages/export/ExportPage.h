@@ -1,5 +1,7 @@
 #pragma once
 
+// The "Levels & Export" step: the export settings, level analysis and render.
+
 #include "core/render/RenderJob.h"
 #include "core/render/RenderPlan.h"
 #include "core/model/Session.h"

@@ -1,8 +1,11 @@
+// The export step's scrolling content: the settings cards in columns, moving
+// cards and column dividers by dragging, and the "Report" section below.
 #include "ui/pages/export/ExportPageContent.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -430,27 +433,26 @@ void ExportPage::Content::resized()
 
     // The report section, full width below the lowest card.
     juce::Rectangle<int> area (margin, margin, W, L);
-    area.removeFromTop (juce::jmin (lowest - 2 * margin, area.getHeight()));
-    area.removeFromTop (juce::jmin (gap, area.getHeight()));
-    const auto take = [&area] (int height) { return area.removeFromTop (juce::jmin (height, area.getHeight())); };
+    sliceTop (area, lowest - 2 * margin);
+    sliceTop (area, gap);
 
-    reportHeader.setBounds (take (27).withX (24).withWidth (juce::jmax (0, w - 36)));
+    reportHeader.setBounds (sliceTop (area, 27).withX (24).withWidth (juce::jmax (0, w - 36)));
     reportTop = reportHeader.getY();
-    analysisText.setBounds (take (analysisText.getPreferredHeight (2)));
-    take (6);
+    analysisText.setBounds (sliceTop (area, analysisText.getPreferredHeight (2)));
+    sliceTop (area, 6);
     if (cueTable != nullptr && cueTable->isVisible() && cueTableHeight)
     {
-        cueTable->setBounds (take (cueTableHeight()));
-        take (6);
+        cueTable->setBounds (sliceTop (area, cueTableHeight()));
+        sliceTop (area, 6);
     }
     if (cleanedList != nullptr && cleanedList->isVisible() && cleanedListHeight)
     {
-        cleanedList->setBounds (take (cleanedListHeight (area.getWidth())));
+        cleanedList->setBounds (sliceTop (area, cleanedListHeight (area.getWidth())));
         panels.add (cleanedList->getBounds());
         panelIsCard.add (false);
-        take (6);
+        sliceTop (area, 6);
     }
-    issuesLabel.setBounds (take (textBlockHeight (issuesLabel, 1)));
+    issuesLabel.setBounds (sliceTop (area, textBlockHeight (issuesLabel, 1)));
     contentHeight = issuesLabel.getBottom() + margin;
 
     for (const auto& block : placedBlocks)

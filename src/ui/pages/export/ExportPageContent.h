@@ -1,5 +1,8 @@
 #pragma once
 
+// The export step's scrolling content and the grips and splitters that
+// rearrange its cards; shared by the export page's own source files only.
+
 #include "ui/pages/export/ExportPage.h"
 #include "ui/pages/export/SectionHeader.h"
 #include "ui/pages/export/SettingsBlocks.h"

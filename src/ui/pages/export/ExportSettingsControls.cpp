@@ -1,3 +1,5 @@
+// All settings blocks of the export step together: pulling the preset into
+// them, pushing them back, and the rules that run between blocks.
 #include "ui/pages/export/SettingsBlocks.h"
 
 #include "ui/pages/export/NamingPreview.h"

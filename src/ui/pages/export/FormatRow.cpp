@@ -1,3 +1,6 @@
+// One output format row of the "Formats" block: its controls, the rates a
+// codec offers, the note on what will not be delivered as it reads, the
+// sub-folder chooser and the row's layout; and the captions above the rows.
 #include "ui/pages/export/FormatRow.h"
 
 #include "core/codec/FormatCapabilities.h"
@@ -6,6 +9,7 @@
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 
 namespace brenlow::ui
 {
@@ -24,16 +28,6 @@ constexpr int rowHeightWithNote = 52;
 
 const char* const ditherTexts[] = { "No dither", "TPDF auto-black", "Shaped TPDF auto-black", "TPDF continuous",
                                     "Shaped TPDF continuous" };
-
-juce::Rectangle<int> sliceLeft (juce::Rectangle<int>& area, int width)
-{
-    return area.removeFromLeft (juce::jmin (width, area.getWidth()));
-}
-
-juce::Rectangle<int> sliceRight (juce::Rectangle<int>& area, int width)
-{
-    return area.removeFromRight (juce::jmin (width, area.getWidth()));
-}
 
 Codec codecForId (int id)
 {

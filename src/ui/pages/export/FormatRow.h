@@ -1,5 +1,7 @@
 #pragma once
 
+// A row of controls for one output format, and the captions above the rows.
+
 #include "core/model/ExportSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,3 +1,5 @@
+// The "Formats" settings block: the two output format rows and their
+// captions.
 #include "ui/pages/export/SettingsBlocks.h"
 
 namespace brenlow::ui

@@ -1,3 +1,6 @@
+// The cleaned-track list: its rows and drawing, clicks, wheel and keys,
+// zoom and row height, and the detail envelopes read in the background for
+// narrow views.
 #include "ui/pages/export/GatedTrackList.h"
 
 #include "ui/AppLookAndFeel.h"

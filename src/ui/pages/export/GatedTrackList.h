@@ -1,5 +1,7 @@
 #pragma once
 
+// The list of tracks the noise-floor cleanup went through.
+
 #include "core/audio/SilenceGate.h"
 #include "core/audio/WaveformData.h"
 

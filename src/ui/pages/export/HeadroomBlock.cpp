@@ -1,3 +1,5 @@
+// The "Headroom" settings block: the target peak and how it is measured and
+// reached.
 #include "ui/pages/export/SettingsBlocks.h"
 
 namespace brenlow::ui

@@ -1,3 +1,5 @@
+// Loading, growing and storing the words offered in the file-name template
+// palette.
 #include "ui/pages/export/NameVocabulary.h"
 
 namespace brenlow::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+// The words offered in the file-name template editor's palette.
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace brenlow::ui

@@ -1,3 +1,5 @@
+// The "File naming" block with its two template editors, and the "File
+// naming rules" block with its separator, numbering, collisions and preview.
 #include "ui/pages/export/SettingsBlocks.h"
 
 #include "ui/AppLookAndFeel.h"

@@ -1,3 +1,5 @@
+// The naming preview: the file names the render of the first cue would
+// write.
 #include "ui/pages/export/NamingPreview.h"
 
 #include "core/fs/FileNameBuilder.h"

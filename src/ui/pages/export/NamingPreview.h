@@ -1,5 +1,7 @@
 #pragma once
 
+// The text of the naming preview.
+
 #include "core/model/Preset.h"
 #include "core/model/TrackItem.h"
 

@@ -1,8 +1,12 @@
+// The strip along the bottom of the export step: the pulsing primary button,
+// the row-height buttons, the phase bar with its status, and the strip's
+// layout.
 #include "ui/pages/export/RenderBar.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 
 #include <cmath>
 
@@ -16,17 +20,6 @@ constexpr double sliverLength = 0.005;
 
 // The text drawn over the coloured part of the phase bar.
 const juce::Colour textOverFill { 0xff10171f };
-
-// Takes a slice of the given width (or what is left) off the left or right.
-juce::Rectangle<int> sliceLeft (juce::Rectangle<int>& area, int width)
-{
-    return area.removeFromLeft (juce::jmin (width, area.getWidth()));
-}
-
-juce::Rectangle<int> sliceRight (juce::Rectangle<int>& area, int width)
-{
-    return area.removeFromRight (juce::jmin (width, area.getWidth()));
-}
 
 // A square button of at most 30 px centred in its slice.
 void placeSquare (juce::Component& button, juce::Rectangle<int> slice)
@@ -321,7 +314,7 @@ void RenderBar::resized()
 {
     auto inner = getLocalBounds().reduced (12);
 
-    auto top = inner.removeFromTop (juce::jmin (30, inner.getHeight()));
+    auto top = sliceTop (inner, 30);
     if (zoomInButton.isVisible())
     {
         placeSquare (tallerButton, sliceRight (top, 30));
@@ -343,8 +336,8 @@ void RenderBar::resized()
     sliceLeft (top, 12);
     folderLabel.setBounds (top);
 
-    inner.removeFromTop (juce::jmin (12, inner.getHeight()));
-    auto second = inner.removeFromTop (juce::jmin (30, inner.getHeight()));
+    sliceTop (inner, 12);
+    auto second = sliceTop (inner, 30);
     analyseButton.setBounds (sliceLeft (second, 150));
     sliceLeft (second, 5);
     renderButton.setBounds (sliceLeft (second, 170));

@@ -1,5 +1,7 @@
 #pragma once
 
+// The export step's bottom strip and the buttons drawn for it.
+
 #include "core/render/RenderJob.h"
 #include "ui/widgets/TransportButton.h"
 

@@ -1,3 +1,4 @@
+// Drawing a settings block's title line.
 #include "ui/pages/export/SectionHeader.h"
 
 #include "ui/AppLookAndFeel.h"

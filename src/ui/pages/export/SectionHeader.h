@@ -1,5 +1,7 @@
 #pragma once
 
+// The title line of a settings block.
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace brenlow::ui

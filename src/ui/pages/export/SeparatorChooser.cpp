@@ -1,6 +1,9 @@
+// The file-name separator chooser: the ready-made separators, the custom
+// field and their layout.
 #include "ui/pages/export/SeparatorChooser.h"
 
 #include "ui/AppTheme.h"
+#include "ui/RowSlices.h"
 
 namespace brenlow::ui
 {
@@ -99,13 +102,13 @@ void SeparatorChooser::setCaptionWidth (int width)
 void SeparatorChooser::resized()
 {
     auto area = getLocalBounds();
-    caption.setBounds (area.removeFromLeft (juce::jmin (captionWidth, area.getWidth())));
-    area.removeFromLeft (juce::jmin (5, area.getWidth()));
-    choiceBox.setBounds (area.removeFromLeft (juce::jmin (170, area.getWidth())));
+    caption.setBounds (sliceLeft (area, captionWidth));
+    sliceLeft (area, 5);
+    choiceBox.setBounds (sliceLeft (area, 170));
     if (customField.isVisible())
     {
-        area.removeFromLeft (juce::jmin (5, area.getWidth()));
-        customField.setBounds (area.removeFromLeft (juce::jmin (80, area.getWidth())));
+        sliceLeft (area, 5);
+        customField.setBounds (sliceLeft (area, 80));
     }
 }
 

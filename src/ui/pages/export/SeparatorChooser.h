@@ -1,5 +1,7 @@
 #pragma once
 
+// The chooser of what goes between the pieces of a file name.
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>

@@ -1,7 +1,11 @@
+// What every export settings block shares: watching its controls for user
+// changes, setting up sliders and captions, and the rows of its layout with
+// the label beside or above the control.
 #include "ui/pages/export/SettingsBlocks.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppTheme.h"
+#include "ui/RowSlices.h"
 #include "ui/TypedNumber.h"
 
 #include <cmath>
@@ -134,7 +138,7 @@ int SettingsBlock::getPreferredHeight (int width) const
 void SettingsBlock::resized()
 {
     auto area = getLocalBounds();
-    header.setBounds (area.removeFromTop (juce::jmin (headerHeight, area.getHeight())));
+    header.setBounds (sliceTop (area, headerHeight));
 
     const auto labelWidth = labelColumnWidth();
     for (const auto& row : rows)
@@ -148,19 +152,19 @@ void SettingsBlock::resized()
         // label above the control.
         const auto above = labelGoesAbove (row, area.getWidth(), labelWidth);
         if (above)
-            row.label->setBounds (area.removeFromTop (juce::jmin (labelAboveHeight, area.getHeight())));
+            row.label->setBounds (sliceTop (area, labelAboveHeight));
 
-        auto strip = area.removeFromTop (juce::jmin (row.height (area.getWidth()), area.getHeight()));
-        area.removeFromTop (juce::jmin (rowGap, area.getHeight()));
+        auto strip = sliceTop (area, row.height (area.getWidth()));
+        sliceTop (area, rowGap);
 
         if (row.label != nullptr && ! above)
         {
-            row.label->setBounds (strip.removeFromLeft (juce::jmin (labelWidth, strip.getWidth())));
-            strip.removeFromLeft (juce::jmin (labelGap, strip.getWidth()));
+            row.label->setBounds (sliceLeft (strip, labelWidth));
+            sliceLeft (strip, labelGap);
         }
         else if (row.underControls)
         {
-            strip.removeFromLeft (juce::jmin (labelWidth + labelGap, strip.getWidth()));
+            sliceLeft (strip, labelWidth + labelGap);
         }
 
         if (maximumWidth > 0)

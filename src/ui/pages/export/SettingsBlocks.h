@@ -1,5 +1,8 @@
 #pragma once
 
+// The export step's settings blocks, the base they share, and the set of all
+// of them.
+
 #include "core/model/ExportSettings.h"
 #include "core/model/Preset.h"
 #include "core/model/TrackItem.h"

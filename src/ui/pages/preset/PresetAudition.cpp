@@ -1,3 +1,6 @@
+// The Preset page's audition of the chosen cue: what a stem or an
+// alternative mix plays, the play marks and their repainting, and the
+// waveform of what plays.
 #include "ui/pages/preset/PresetStemList.h"
 
 #include "ui/AppState.h"

@@ -1,3 +1,6 @@
+// The Preset page's alternative mixes: their column headings with play
+// cells and crosses, the columns' scrolling, adding, removing and renaming a
+// mix, ticking stems into it, and the cue chooser for the cues' exceptions.
 #include "ui/pages/preset/PresetStemList.h"
 
 #include "ui/AppLookAndFeel.h"

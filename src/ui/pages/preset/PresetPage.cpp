@@ -1,9 +1,13 @@
+// The Preset page's frame: its controls and their wiring, the focus blocks
+// that Tab goes round, the project fields' edits, the session's
+// notifications, and the page's layout and painting.
 #include "ui/pages/preset/PresetPage.h"
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/AppState.h"
 #include "ui/AppTheme.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 #include "ui/pages/preset/PresetStemList.h"
 #include "ui/widgets/ArrowStepButton.h"
 #include "ui/widgets/StepperSlider.h"
@@ -408,7 +412,7 @@ void PresetPage::resized()
     const auto placeRow = [&] (juce::Label& label, juce::Component& control, int maximumWidth)
     {
         auto row = nextRow (30);
-        label.setBounds (row.removeFromLeft (juce::jmin (row.getWidth(), 80)));
+        label.setBounds (sliceLeft (row, 80));
         row.removeFromLeft (5);
         control.setBounds (row.withWidth (juce::jmin (row.getWidth(), maximumWidth)));
     };
@@ -459,22 +463,22 @@ void PresetPage::resized()
     // Below the cue row (30) and 12 px the mix header (28) starts at y 58;
     // the stem buttons' row (30) and 6 px stay free at the bottom.
     auto cueRow = juce::Rectangle<int> (listContent.getX(), 16, listContent.getWidth(), 30);
-    cueLabel.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 34)));
-    cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 6));
+    cueLabel.setBounds (sliceLeft (cueRow, 34));
+    sliceLeft (cueRow, 6);
     cueBox.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth() / 2, 230)));
-    cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 5));
-    addMixButton.setBounds (cueRow.removeFromLeft (juce::jmin (cueRow.getWidth(), 160)));
+    sliceLeft (cueRow, 5);
+    addMixButton.setBounds (sliceLeft (cueRow, 160));
 
     auto listArea = listContent.withTrimmedTop (42);
-    submixHeader->setBounds (listArea.removeFromTop (juce::jmin (listArea.getHeight(), 28)));
-    const auto buttonRow = listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 30));
-    listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 6));
+    submixHeader->setBounds (sliceTop (listArea, 28));
+    const auto buttonRow = sliceBottom (listArea, 30);
+    sliceBottom (listArea, 6);
     updateSubmixScroll (listArea);
 
     if (submixScrollBar.isVisible())
     {
-        submixScrollBar.setBounds (listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 10)));
-        listArea.removeFromBottom (juce::jmin (listArea.getHeight(), 3));
+        submixScrollBar.setBounds (sliceBottom (listArea, 10));
+        sliceBottom (listArea, 3);
     }
 
     stemList->setBounds (listArea);

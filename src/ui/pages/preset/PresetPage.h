@@ -1,5 +1,7 @@
 #pragma once
 
+// The "Preset & Stems" step: the preset, its stems and their alternative mixes.
+
 #include "core/model/Session.h"
 #include "core/model/StemTemplates.h"
 #include "core/preset/PresetStore.h"

@@ -1,3 +1,6 @@
+// The Preset page's library: the list of stored presets and its buttons for
+// loading, creating, duplicating, renaming, saving, deleting, importing,
+// exporting and restoring the defaults.
 #include "ui/pages/preset/PresetPage.h"
 
 #include "core/fs/SafePath.h"

@@ -1,3 +1,6 @@
+// The Preset page's stem editor: its fields and their layout, the keyword
+// rules and exclusions checked before they are stored, the typing pause
+// before a commit, and the stem colour chooser.
 #include "ui/pages/preset/PresetStemList.h"
 
 #include "core/preset/PresetSerializer.h"

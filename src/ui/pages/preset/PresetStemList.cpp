@@ -1,3 +1,6 @@
+// The Preset page's stem list: the row geometry, drawing, clicks and drags
+// of the rows, moving, duplicating and deleting stems, the context menu,
+// renaming in place and the list's keys.
 #include "ui/pages/preset/PresetStemList.h"
 
 #include "core/preset/PresetSerializer.h"

@@ -1,5 +1,9 @@
 #pragma once
 
+// The Preset page's inner pieces: the row geometry, the mix headings, the
+// audition repainter and the stem list; shared by the page's own source files
+// only.
+
 #include "ui/pages/preset/PresetPage.h"
 
 namespace brenlow::ui

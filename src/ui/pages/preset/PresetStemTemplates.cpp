@@ -1,3 +1,5 @@
+// The Preset page's ways to add stems: a new stem, built-in and own
+// templates with their editor, and several plain stems at once.
 #include "ui/pages/preset/PresetStemList.h"
 
 #include "core/model/UserStemTemplates.h"

@@ -1,3 +1,5 @@
+// The Report page's table of delivered files: its columns and cells,
+// sorting with names compared naturally, and renaming a file in place.
 #include "ui/pages/report/DeliveryTable.h"
 
 #include "core/render/DeliverableColours.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The Report page's table of the files one cue delivered; shared by the
+// page's own source files only.
+
 #include "ui/pages/report/ReportPage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,3 +1,6 @@
+// The Report page's frame: its controls and their wiring, the page rebuilt
+// from the last report, the cue list, the summary and problems of a cue, the
+// spectrogram job and the player's grip, and the page's layout and painting.
 #include "ui/pages/report/ReportPage.h"
 
 #include "core/fs/SafePath.h"
@@ -8,6 +11,7 @@
 #include "ui/AppTheme.h"
 #include "ui/AsyncDialogs.h"
 #include "ui/Palette.h"
+#include "ui/RowSlices.h"
 #include "ui/pages/report/DeliveryTable.h"
 
 #include <cmath>
@@ -523,7 +527,7 @@ void ReportPage::layoutButtonRow (juce::Rectangle<int>& row)
         if (! first)
             row.removeFromRight (5);
         first = false;
-        button->setBounds (row.removeFromRight (juce::jmin (width, row.getWidth())));
+        button->setBounds (sliceRight (row, width));
     }
 }
 
@@ -535,14 +539,14 @@ void ReportPage::resized()
     const bool showList = cueCount() >= 2;
     cueList.setVisible (showList);
 
-    auto left = area.removeFromLeft (juce::jmin (290, area.getWidth()));
-    area.removeFromLeft (juce::jmin (12, area.getWidth()));
+    auto left = sliceLeft (area, 290);
+    sliceLeft (area, 12);
 
-    statusLabel.setBounds (left.removeFromTop (juce::jmin (30, left.getHeight())));
-    left.removeFromTop (juce::jmin (6, left.getHeight()));
-    summaryPanel = left.removeFromBottom (juce::jmin (summaryBlock.getPreferredHeight (1) + 12, left.getHeight()));
+    statusLabel.setBounds (sliceTop (left, 30));
+    sliceTop (left, 6);
+    summaryPanel = sliceBottom (left, summaryBlock.getPreferredHeight (1) + 12);
     summaryBlock.setBounds (summaryPanel.reduced (6));
-    left.removeFromBottom (juce::jmin (12, left.getHeight()));
+    sliceBottom (left, 12);
     listPanel = left;
     cueList.setBounds (listPanel);
 
@@ -556,9 +560,9 @@ void ReportPage::resized()
 
     if (! hasRows)
     {
-        auto buttonRow = right.removeFromBottom (juce::jmin (30, right.getHeight()));
+        auto buttonRow = sliceBottom (right, 30);
         layoutButtonRow (buttonRow);
-        right.removeFromBottom (juce::jmin (6, right.getHeight()));
+        sliceBottom (right, 6);
     }
     else
     {
@@ -571,32 +575,32 @@ void ReportPage::resized()
                                                   + (nameOnOwnLine ? nameLineHeight : 0),
                                               area.getHeight());
         auto player = right.removeFromBottom (playerHeight);
-        grip->setBounds (right.removeFromBottom (juce::jmin (10, right.getHeight())));
-        right.removeFromBottom (juce::jmin (6, right.getHeight()));
+        grip->setBounds (sliceBottom (right, 10));
+        sliceBottom (right, 6);
 
-        player.removeFromTop (juce::jmin (6, player.getHeight()));
-        player.removeFromBottom (juce::jmin (6, player.getHeight()));
-        auto row = player.removeFromTop (juce::jmin (30, player.getHeight()));
+        sliceTop (player, 6);
+        sliceBottom (player, 6);
+        auto row = sliceTop (player, 30);
 
-        transportButton.setBounds (row.removeFromLeft (juce::jmin (96, row.getWidth())));
-        row.removeFromLeft (juce::jmin (5, row.getWidth()));
-        autoplayToggle.setBounds (row.removeFromLeft (juce::jmin (110, row.getWidth())));
-        row.removeFromLeft (juce::jmin (12, row.getWidth()));
+        transportButton.setBounds (sliceLeft (row, 96));
+        sliceLeft (row, 5);
+        autoplayToggle.setBounds (sliceLeft (row, 110));
+        sliceLeft (row, 12);
         layoutButtonRow (row);
-        row.removeFromRight (juce::jmin (12, row.getWidth()));
-        timeLabel.setBounds (row.removeFromRight (juce::jmin (170, row.getWidth())));
-        row.removeFromRight (juce::jmin (6, row.getWidth()));
+        sliceRight (row, 12);
+        timeLabel.setBounds (sliceRight (row, 170));
+        sliceRight (row, 6);
 
         // At ordinary window widths the buttons leave the name no room in
         // the row; it then gets a line of its own under the row.
         if (! nameOnOwnLine)
             nameLabel.setBounds (row);
         else
-            nameLabel.setBounds (player.removeFromTop (juce::jmin (nameLineHeight, player.getHeight())));
+            nameLabel.setBounds (sliceTop (player, nameLineHeight));
 
-        player.removeFromTop (juce::jmin (6, player.getHeight()));
-        waveformView.setBounds (player.removeFromBottom (juce::jmin (44, player.getHeight())));
-        player.removeFromBottom (juce::jmin (5, player.getHeight()));
+        sliceTop (player, 6);
+        waveformView.setBounds (sliceBottom (player, 44));
+        sliceBottom (player, 5);
         spectrogramView.setBounds (player);
     }
 
@@ -604,7 +608,7 @@ void ReportPage::resized()
     {
         const auto height = juce::jmin (problemsBlock.getPreferredHeight (1), right.getHeight() / 3);
         problemsBlock.setBounds (right.removeFromTop (height));
-        right.removeFromTop (juce::jmin (6, right.getHeight()));
+        sliceTop (right, 6);
     }
     deliveryTable->setBounds (right);
 }

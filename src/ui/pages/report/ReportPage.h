@@ -1,5 +1,7 @@
 #pragma once
 
+// The Report step: what the last export delivered.
+
 #include "core/audio/Spectrogram.h"
 #include "core/audio/WaveformData.h"
 #include "core/render/RenderReport.h"
