@@ -1,5 +1,7 @@
 #include "core/audio/AiffHeader.h"
 
+#include "core/audio/HeaderStream.h"
+
 #include <memory>
 
 namespace brenlow
@@ -127,13 +129,8 @@ AiffDeclaration walkChunks (juce::InputStream& in)
 
 AiffDeclaration readAiffDeclaration (const juce::File& file)
 {
-    auto fileStream = std::make_unique<juce::FileInputStream> (file);
-
-    if (fileStream->failedToOpen())
-        return {};
-
-    juce::BufferedInputStream stream (fileStream.release(), 4096, true);
-    return walkChunks (stream);
+    const auto stream = openHeaderStream (file);
+    return stream != nullptr ? walkChunks (*stream) : AiffDeclaration {};
 }
 
 } // namespace brenlow

@@ -1,5 +1,7 @@
 #include "core/audio/WavHeader.h"
 
+#include "core/audio/HeaderStream.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -200,15 +202,8 @@ WavDeclaration walkChunks (juce::InputStream& in)
 
 WavDeclaration readWavDeclaration (const juce::File& file)
 {
-    // A small buffer of its own: the header is usually a few hundred bytes,
-    // and the reader's large buffer stays where the reader left it.
-    auto fileStream = std::make_unique<juce::FileInputStream> (file);
-
-    if (fileStream->failedToOpen())
-        return {};
-
-    juce::BufferedInputStream stream (fileStream.release(), 4096, true);
-    return walkChunks (stream);
+    const auto stream = openHeaderStream (file);
+    return stream != nullptr ? walkChunks (*stream) : WavDeclaration {};
 }
 
 } // namespace brenlow
