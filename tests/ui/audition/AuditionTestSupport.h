@@ -16,8 +16,8 @@ using Signal = std::function<float (int channel, juce::int64 frame)>;
 void writeWav (const juce::File& file, double rate, int channels, juce::int64 frames, const Signal& signal,
                int bits = 32);
 
-// Runs the message loop until the condition holds or `timeoutMs` passes;
-// false on the timeout.
+// Runs the message loop until the condition holds or `timeoutMs` (given for
+// a release build, scaled for a checking build) passes; false on the timeout.
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Waits until the engine's loader has finished with the request: the whole

@@ -16,7 +16,7 @@ void sendMouse (juce::Component& component, juce::Point<int> position, juce::Mod
     juce::ModifierKeys::currentModifiers = modifiers;
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, modifiers,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
+                            pointerEventTime (modifiers));
     juce::ModifierKeys::currentModifiers = modifiers.withoutMouseButtons();
     pump (25);
     juce::ModifierKeys::currentModifiers = {};

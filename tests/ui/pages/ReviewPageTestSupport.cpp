@@ -110,6 +110,12 @@ void writeNullAudioConfig (const juce::File& home)
     home.getChildFile (".asoundrc").replaceWithText ("pcm.!default { type null }\nctl.!default { type hw card 0 }\n");
 }
 
+void letReviewPageCatchUp()
+{
+    constexpr int pageTimerMilliseconds = 100;
+    ASSERT_TRUE (pumpTimerTicks (pageTimerMilliseconds, 2)) << "the message loop did not turn";
+}
+
 //==============================================================================
 ReviewPageFixture::ReviewPageFixture()
 {
@@ -149,7 +155,7 @@ void ReviewPageFixture::openPage (bool withAudio, bool importCues)
 
 void ReviewPageFixture::tick()
 {
-    pump (160);
+    letReviewPageCatchUp();
 }
 
 juce::TreeViewItem* ReviewPageFixture::heading (const juce::String& uniqueName)
@@ -236,15 +242,16 @@ void ReviewPageFixture::click (juce::TreeViewItem& item, juce::ModifierKeys modi
     auto& tree = page->getTree();
     tree.scrollToKeepItemVisible (&item);
     pump (40);
-    auto* itemComponent = tree.getItemComponent (&item);
-    ASSERT_NE (itemComponent, nullptr);
+    juce::Component* itemComponent = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (itemComponent = tree.getItemComponent (&item)) != nullptr; }))
+        << "the row was not shown";
     auto* content = itemComponent->getParentComponent();
     const juce::Point<int> where (itemComponent->getWidth() / 2, itemComponent->getHeight() / 2);
     content->mouseDown (mouseAt (*itemComponent, where, false, modifiers));
     content->mouseUp (mouseAt (*itemComponent, where, false, modifiers));
 
     // The buttons follow the selection at the page's next tick.
-    pump (130);
+    letReviewPageCatchUp();
 }
 
 void ReviewPageFixture::rightClick (juce::TreeViewItem& item)

@@ -35,6 +35,11 @@ ReviewFixtureFolders writeReviewFixtures (const juce::File& root);
 // Lets ALSA's output be a null device, so the audition engine opens one.
 void writeNullAudioConfig (const juce::File& home);
 
+// Runs the message loop until the Review page's 10 Hz timer has ticked
+// twice: once to rebuild the tree from the session's changes, once more to
+// bring its buttons up to date with the selection.
+void letReviewPageCatchUp();
+
 // The application state and the Review page in a 1360 x 860 window, with
 // their own HOME, the default palette and look and feel, and a dialog
 // recorder answering the page's boxes and menus.
@@ -48,7 +53,7 @@ protected:
     // test preset, imports the two cues when asked, and opens the page.
     void openPage (bool withAudio = false, bool importCues = true);
 
-    // Lets the page's 10 Hz timer rebuild the tree.
+    // Lets the page's 10 Hz timer rebuild the tree and its buttons.
     void tick();
 
     // Heading of that unique name ("stem:unassigned", "stem:<id>").

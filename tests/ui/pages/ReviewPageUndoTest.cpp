@@ -29,7 +29,7 @@ protected:
         session.importPaths ({ folders.opening }, false);
         window = std::make_unique<ScopedWindow> (*main, juce::Rectangle<int> (40, 40, 1360, 860));
         main->showPage (Page::review);
-        pump (160);
+        letReviewPageCatchUp();
     }
 
     ~ReviewPageInWindow() override
@@ -82,7 +82,7 @@ protected:
     {
         const auto modifiers = juce::ModifierKeys::commandModifier | (shift ? juce::ModifierKeys::shiftModifier : 0);
         EXPECT_TRUE (main->keyPressed (juce::KeyPress (letter, modifiers, 0)));
-        pump (160);
+        letReviewPageCatchUp();
     }
 
     // Opens the main menu with its button, moves to "Undo" or "Redo" as the
@@ -107,7 +107,8 @@ protected:
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
 
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (200);
+        ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        letReviewPageCatchUp();
     }
 
     brenlow::test::ScopedHome home;
@@ -141,7 +142,7 @@ TEST_F (ReviewPageInWindow, UndoAndRedoByKeysMenuAndButtonsFollowInTheTree)
     ASSERT_NE (violins, nullptr);
     ASSERT_NE (brass, nullptr);
     brass->itemDropped ({ violins->getDragSourceDescription(), &page().getTree(), {} }, 0);
-    pump (160);
+    letReviewPageCatchUp();
     EXPECT_EQ (headingOf ("Violins.wav"), headingFor ("Brass"));
 
     pressCommand ('z');
@@ -164,11 +165,11 @@ TEST_F (ReviewPageInWindow, UndoAndRedoByKeysMenuAndButtonsFollowInTheTree)
     ASSERT_NE (redo, nullptr);
     EXPECT_FALSE (redo->isEnabled());
     undo->triggerClick();
-    pump (160);
+    letReviewPageCatchUp();
     EXPECT_EQ (headingOf ("Violins.wav"), headingFor ("Strings"));
     EXPECT_TRUE (redo->isEnabled());
     redo->triggerClick();
-    pump (160);
+    letReviewPageCatchUp();
     EXPECT_EQ (headingOf ("Violins.wav"), headingFor ("Brass"));
 }
 

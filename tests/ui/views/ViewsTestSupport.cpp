@@ -29,7 +29,7 @@ void sendMouse (juce::Component& component, juce::Point<int> position, juce::Mod
                                          peerPosition (component, position), modifiers,
                                          juce::MouseInputSource::defaultPressure,
                                          juce::MouseInputSource::defaultOrientation,
-                                         juce::Time::currentTimeMillis());
+                                         pointerEventTime (modifiers));
     juce::ModifierKeys::currentModifiers = modifiers.withoutMouseButtons();
     pump (30);
     juce::ModifierKeys::currentModifiers = {};
