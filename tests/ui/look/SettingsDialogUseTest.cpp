@@ -39,6 +39,11 @@ protected:
 
     SettingsDialog& open (PaletteChoice choice)
     {
+        // The window the dialog belongs to opens with the dialog, so that
+        // under a window manager the manager frames both from the start.
+        if (shown == nullptr)
+            shown = std::make_unique<test::ScopedWindow> (owner, juce::Rectangle<int> (100, 100, 1000, 700));
+
         settings.setValue ("paletteChoice", static_cast<int> (choice));
         applyPalette (paletteFor (choice, settings));
         dialogWindow = showSettingsDialog (settings, owner);
@@ -85,7 +90,7 @@ protected:
     juce::PropertiesFile settings;
     test::ScopedDefaultPalette restore;
     juce::Component owner;
-    test::ScopedWindow shown { owner, { 100, 100, 1000, 700 } };
+    std::unique_ptr<test::ScopedWindow> shown;
     juce::DialogWindow* dialogWindow = nullptr;
 };
 

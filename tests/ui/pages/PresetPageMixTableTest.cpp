@@ -89,7 +89,7 @@ TEST_F (PresetPageMixTable, MixesAreAddedRenamedAndRemoved)
         alert->getTextEditor ("code")->setText ("UND");
         static_cast<juce::Component*> (alert)->keyPressed (
             juce::KeyPress (confirm ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
-        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 3000);
+        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
         pump (20);
         EXPECT_EQ (schema().submixes[1].name, confirm ? "Underscore" : "instrumental 2");
     }
