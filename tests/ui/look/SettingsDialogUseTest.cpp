@@ -57,7 +57,13 @@ protected:
             test::askWindowManagerToActivate (dialogWindow->getPeer()->getNativeHandle());
         else
             dialogWindow->toFront (true);
-        EXPECT_TRUE (pumpUntil ([this] { return dialogWindow->getPeer()->isFocused() && juce::Process::isForegroundProcess(); }));
+        EXPECT_TRUE (pumpUntil (
+            [this]
+            {
+                const auto window = dialogWindow->getPeer()->getNativeHandle();
+                test::sendEmptyEventTo (window);
+                return test::hasInputFocus (window) && juce::Process::isForegroundProcess();
+            }));
 
         return *dynamic_cast<SettingsDialog*> (dialogWindow->getContentComponent());
     }
