@@ -1,5 +1,7 @@
 #include "AuditionTestSupport.h"
 
+#include "GuiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace brenlow::test
@@ -7,7 +9,7 @@ namespace brenlow::test
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) ui::test::mustHappenWithin (timeoutMs);
 
     while (! condition())
     {

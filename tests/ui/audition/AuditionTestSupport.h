@@ -10,8 +10,8 @@
 namespace brenlow::test
 {
 
-// Runs the message loop until the condition holds or `timeoutMs` passes;
-// false on the timeout.
+// Runs the message loop until the condition holds or `timeoutMs` (given for
+// a release build, scaled for a checking build) passes; false on the timeout.
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Waits until the engine's loader has finished with the request: the whole

@@ -128,7 +128,7 @@ TEST_F (PreviewEngineTest, StopFadesOutThenTheIdleTimerReleasesTheWindow)
     EXPECT_FALSE (engine->isPlaying());
     EXPECT_GT (engine->getWindow().lengthSeconds, 0.0);
 
-    EXPECT_TRUE (pumpUntil ([&] { return engine->getWindow().lengthSeconds == 0.0; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return engine->getWindow().lengthSeconds == 0.0; }));
     EXPECT_EQ (engine->getPlayheadProportion(), -1.0);
     EXPECT_EQ (engine->getPositionSeconds(), 0.0);
     EXPECT_EQ (engine->getEnvelope().mins.size(), 700u) << "the envelope outlives the window";
@@ -552,7 +552,7 @@ TEST_F (LongFileTest, AStopWhileWaitingForTheFillEndsPlaying)
     pull (*slow, 512);
 
     EXPECT_FALSE (slow->isPlaying());
-    EXPECT_TRUE (pumpUntil ([&] { return slow->getWindow().lengthSeconds == 0.0; }, 3000)) << "released when idle";
+    EXPECT_TRUE (pumpUntil ([&] { return slow->getWindow().lengthSeconds == 0.0; })) << "released when idle";
 }
 
 TEST_F (LongFileTest, ASeekOutsideTheWindowWhileStoppedWaitsAtTheTarget)

@@ -30,7 +30,7 @@ TEST (WaveformCachePeek, AnswersFromTheCacheWithoutQueueing)
     EXPECT_EQ (computed.load(), 0);
 
     EXPECT_EQ (cache.get (file), nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return cache.peek (file) != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return cache.peek (file) != nullptr; }));
     EXPECT_EQ (cache.peek (file)->numBuckets(), 4);
     EXPECT_EQ (computed.load(), 1);
 

@@ -7,7 +7,6 @@ namespace brenlow::ui
 {
 namespace
 {
-using test::pump;
 
 juce::uint32 argb (juce::Colour colour) { return colour.getARGB(); }
 
@@ -146,7 +145,7 @@ TEST (PaletteApply, RecoloursWindowsThatAreAlreadyOpen)
     plain.setColour (juce::Label::textColourId, juce::Colours::red);
 
     test::ScopedWindow shown (window, { 100, 100, 200, 140 });
-    ASSERT_GT (swatch.paints, 0);
+    ASSERT_TRUE (test::pumpUntil ([&swatch] { return swatch.paints > 0; })) << "the window never painted";
     EXPECT_EQ (swatch.painted, defaultPalette().accent);
 
     auto palette = defaultPalette();
@@ -154,9 +153,9 @@ TEST (PaletteApply, RecoloursWindowsThatAreAlreadyOpen)
     palette.textSecondary = juce::Colour (0xff112233);
     palette.textDisabled = juce::Colour (0xff808080);
     applyPalette (palette);
-    pump (120);
 
-    EXPECT_EQ (swatch.painted, palette.accent);
+    // The open window repaints with the new colours.
+    EXPECT_TRUE (test::pumpUntil ([&] { return swatch.painted == palette.accent; }));
     EXPECT_EQ (toned.findColour (juce::Label::textColourId), palette.textSecondary);
     EXPECT_EQ (plain.findColour (juce::Label::textColourId), juce::Colours::red); // never toned, left alone
     EXPECT_EQ (editor.getTextToShowWhenEmpty(), "Search");

@@ -39,6 +39,11 @@ protected:
 
     SettingsDialog& open (PaletteChoice choice)
     {
+        // The window the dialog belongs to opens with the dialog, so that
+        // under a window manager the manager frames both from the start.
+        if (shown == nullptr)
+            shown = std::make_unique<test::ScopedWindow> (owner, juce::Rectangle<int> (100, 100, 1000, 700));
+
         settings.setValue ("paletteChoice", static_cast<int> (choice));
         applyPalette (paletteFor (choice, settings));
         dialogWindow = showSettingsDialog (settings, owner);
@@ -52,7 +57,13 @@ protected:
             test::askWindowManagerToActivate (dialogWindow->getPeer()->getNativeHandle());
         else
             dialogWindow->toFront (true);
-        EXPECT_TRUE (pumpUntil ([this] { return dialogWindow->getPeer()->isFocused() && juce::Process::isForegroundProcess(); }, 5000));
+        EXPECT_TRUE (pumpUntil (
+            [this]
+            {
+                const auto window = dialogWindow->getPeer()->getNativeHandle();
+                test::sendEmptyEventTo (window);
+                return test::hasInputFocus (window) && juce::Process::isForegroundProcess();
+            }));
 
         return *dynamic_cast<SettingsDialog*> (dialogWindow->getContentComponent());
     }
@@ -64,10 +75,10 @@ protected:
         auto* peer = component.getPeer();
         ASSERT_NE (peer, nullptr);
         const auto inPeer = peer->getComponent().getLocalPoint (&component, position).toFloat();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer,
-                                buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+        const auto buttons = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, buttons,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
+                                test::pointerEventTime (buttons));
     }
 
     void dragInThePicker();
@@ -85,7 +96,7 @@ protected:
     juce::PropertiesFile settings;
     test::ScopedDefaultPalette restore;
     juce::Component owner;
-    test::ScopedWindow shown { owner, { 100, 100, 1000, 700 } };
+    std::unique_ptr<test::ScopedWindow> shown;
     juce::DialogWindow* dialogWindow = nullptr;
 };
 
@@ -150,8 +161,11 @@ void SettingsDialogUseTest::dragInThePicker()
         mouse (*field, start + juce::Point<int> (8 * step, 6 * step), true);
         pump (60);
         ASSERT_EQ (row.getOpenColourPicker(), picker) << "the picker closed during the drag";
-        EXPECT_EQ (currentPalette().good, picker->getCurrentColour());
-        EXPECT_EQ (fromStorageString (settings.getValue ("customPalette")).good, picker->getCurrentColour());
+
+        // The picker tells of a new colour through the message loop.
+        const auto colour = picker->getCurrentColour();
+        EXPECT_TRUE (pumpUntil ([&] { return currentPalette().good == colour; })) << "the interface did not follow";
+        EXPECT_EQ (fromStorageString (settings.getValue ("customPalette")).good, colour);
         seen.addIfNotAlreadyThere (currentPalette().good);
     }
     mouse (*field, start + juce::Point<int> (120, 90), false);
@@ -187,8 +201,7 @@ TEST_F (SettingsDialogUseTest, SizeBoxShowsItsTooltip)
         {
             tip = visibleTooltipIn (*dialogWindow);
             return tip != nullptr;
-        },
-        5000);
+        });
     ASSERT_TRUE (shown) << "no tooltip appeared over the size box";
     EXPECT_EQ (tip->getTipFor (sizeBox), sizeBox.getTooltip());
     EXPECT_TRUE (sizeBox.getTooltip().startsWith ("Resizes the whole interface."));

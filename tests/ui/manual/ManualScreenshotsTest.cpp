@@ -57,7 +57,7 @@ protected:
     void goTo (Page page)
     {
         main().keyPressed (juce::KeyPress ('1' + (int) page));
-        ASSERT_TRUE (pumpUntil ([&] { return main().getCurrentPageIndex() == page; }, 3000));
+        ASSERT_TRUE (pumpUntil ([&] { return main().getCurrentPageIndex() == page; }));
     }
 };
 
@@ -89,7 +89,7 @@ TEST_F (ManualScreenshots, EveryStepOfADeliveryOfTwoCues)
                                        [] (const auto& entry) { return entry.name == "Hybrid Orchestra Example"; });
     ASSERT_NE (example, entries.end());
     library->selectRow ((int) std::distance (entries.begin(), example));
-    ASSERT_TRUE (pumpUntil ([&] { return state.session.getPreset().name == "Hybrid Orchestra Example"; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return state.session.getPreset().name == "Hybrid Orchestra Example"; }));
 
     // The publisher's code for the project typed into its field, as the
     // file names start with it.
@@ -98,7 +98,7 @@ TEST_F (ManualScreenshots, EveryStepOfADeliveryOfTwoCues)
     pubCode->grabKeyboardFocus();
     pubCode->insertTextAtCaret ("HLX104");
     pubCode->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (pumpUntil ([&] { return state.session.getPreset().metadata.project == "HLX104"; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return state.session.getPreset().metadata.project == "HLX104"; }));
 
     // Step 1: the folder dropped in, the first track chosen and drawn.
     goTo (Page::importFiles);
@@ -152,7 +152,7 @@ TEST_F (ManualScreenshots, EveryStepOfADeliveryOfTwoCues)
         dialogs.answerBox (true);
 
     auto& exportPage = *main().getExportPage();
-    const auto started = pumpUntil ([&] { return exportPage.isRendering() || main().getCurrentPageIndex() == Page::report; }, 5000);
+    const auto started = pumpUntil ([&] { return exportPage.isRendering() || main().getCurrentPageIndex() == Page::report; });
     if (started)
     {
         EXPECT_TRUE (pumpUntil ([&] { return main().getCurrentPageIndex() == Page::report; }, 120000))

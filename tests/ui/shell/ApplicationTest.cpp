@@ -98,7 +98,7 @@ TEST_F (ApplicationTest, StartSwitchSaveReopenAndClose)
     test::pressKey (*menu, juce::KeyPress::returnKey);
     ASSERT_TRUE (test::answerFileChooser ("Journey"));
     const auto projectFile = documents.getChildFile ("Journey.crvp");
-    ASSERT_TRUE (pumpUntil ([&] { return projectFile.existsAsFile(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return projectFile.existsAsFile(); }));
 
     // Menu: Open recent, the project just saved.
     session.clearTracks();

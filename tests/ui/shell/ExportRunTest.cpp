@@ -123,16 +123,17 @@ struct ExportRunTest : test::MainWindowFixture
         EXPECT_TRUE (test::writeScreenshot (test::snapshot (component), name, written, error)) << error;
     }
 
-    // Clicks "Render and export", says Yes to warnings, waits for the end.
+    // Clicks "Render and export", says Yes to warnings, waits for the end
+    // and for the Report page that follows a finished export.
     void exportAndWait (test::DialogRecorder& dialogs)
     {
         bar().renderButton.triggerClick();
         test::pump (50);
         answerWarnings (dialogs);
-        ASSERT_TRUE (test::pumpUntil ([this] { return page().isRendering(); }, 3000)
-                     || main().getCurrentPageIndex() == Page::report);
+        ASSERT_TRUE (test::pumpUntil ([this] { return page().isRendering() || main().getCurrentPageIndex() == Page::report; }));
         ASSERT_TRUE (test::pumpUntil ([this] { return ! page().isRendering() && ! bar().cancelButton.isEnabled(); }, 60000));
-        test::pump (150);
+        ASSERT_TRUE (test::pumpUntil ([this] { return main().getCurrentPageIndex() == Page::report; }))
+            << bar().phaseBar.status;
     }
 
     // Every cue's stems, read back, sum to its full mix.
@@ -183,7 +184,7 @@ TEST_F (ExportRunTest, AnalyseExportCancelAndExportAgainUnderEachCollisionPolicy
     // Analysis: measures, writes nothing, stores no report.
     ASSERT_TRUE (bar().analyseButton.isEnabled());
     bar().analyseButton.triggerClick();
-    ASSERT_TRUE (test::pumpUntil ([this] { return page().isRendering(); }, 3000)) << page().getContent().analysisText.text;
+    ASSERT_TRUE (test::pumpUntil ([this] { return page().isRendering(); })) << page().getContent().analysisText.text;
     EXPECT_FALSE (bar().analyseButton.isEnabled());
     ASSERT_TRUE (test::pumpUntil ([this] { return ! page().isRendering() && ! bar().cancelButton.isEnabled(); }, 60000));
     test::pump (150);
@@ -203,7 +204,9 @@ TEST_F (ExportRunTest, AnalyseExportCancelAndExportAgainUnderEachCollisionPolicy
     EXPECT_EQ (main().getCurrentPageIndex(), Page::report);
     ASSERT_TRUE (main().getAppState().hasLastReport);
     EXPECT_EQ (main().getAppState().lastReport.reports.size(), 2u);
-    EXPECT_EQ (bar().phaseBar.status, "Last render finished.");
+    // The page's timer says so once the render's thread has ended.
+    EXPECT_TRUE (test::pumpUntil ([this] { return bar().phaseBar.status == "Last render finished."; }))
+        << bar().phaseBar.status;
     expectStemsSumToTheMix();
     const auto firstFiles = audioFilesBelow (homeFolder ("Deliveries"));
     EXPECT_EQ (firstFiles.size(), 8);
@@ -253,18 +256,20 @@ TEST_F (ExportRunTest, AnalyseExportCancelAndExportAgainUnderEachCollisionPolicy
 TEST_F (ExportRunTest, ClosingDuringARenderAsksAndYesCancelsLeavingNoPartialFile)
 {
     openWindow();
-    prepareSession (40.0);
+    prepareSession (120.0);
     test::DialogRecorder dialogs;
     bar().renderButton.triggerClick();
     answerWarnings (dialogs);
-    ASSERT_TRUE (test::pumpUntil ([this] { return bar().phaseBar.fraction > 0.05; }, 30000));
-    screenshot (main(), "export-run-mid-render.png");
-    ASSERT_TRUE (page().isRendering());
 
+    // The close comes while the render runs: at once, so that a fast
+    // machine does not finish the render first.
+    ASSERT_TRUE (test::pumpUntil ([this] { return bar().phaseBar.fraction > 0.05; }, 30000));
+    ASSERT_TRUE (page().isRendering());
     bool closed = false;
     main().requestClose ([&] { closed = true; });
     auto* alert = test::waitForAlert ("A render is still running");
     ASSERT_NE (alert, nullptr);
+    screenshot (main(), "export-run-mid-render.png");
     auto* yes = test::findButton (*alert, "Yes");
     ASSERT_NE (yes, nullptr);
     yes->triggerClick();

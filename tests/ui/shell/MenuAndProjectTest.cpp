@@ -110,7 +110,7 @@ TEST_F (MenuAndProjectTest, MenuOffersProjectsAndSettingsWithSaveAsOnlyForAKnown
 TEST_F (MenuAndProjectTest, SaveAsksForAFileProposingUntitledAndAddsTheExtension)
 {
     main().saveProject (false);
-    ASSERT_TRUE (pumpUntil ([] { return test::topModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([] { return test::topModal<juce::FileChooserDialogBox>() != nullptr; }));
     auto* dialog = test::topModal<juce::FileChooserDialogBox>();
     auto* browser = test::findComponent<juce::FileBrowserComponent> (*dialog, [] (auto&) { return true; });
     ASSERT_NE (browser, nullptr);
@@ -147,7 +147,7 @@ TEST_F (MenuAndProjectTest, SaveProposesTheProjectNameOfThePreset)
     state().session.updatePresetInPlace (edited);
 
     main().saveProject (false);
-    ASSERT_TRUE (pumpUntil ([] { return test::topModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([] { return test::topModal<juce::FileChooserDialogBox>() != nullptr; }));
     auto* dialog = test::topModal<juce::FileChooserDialogBox>();
     auto* nameBox = test::findComponent<juce::TextEditor> (*dialog, [] (juce::TextEditor& e)
                                                            { return e.getText().endsWith (".crvp"); });
@@ -177,7 +177,7 @@ TEST_F (MenuAndProjectTest, ReplacingAProjectUnderTheAddedExtensionIsAskedFirst)
     question = test::waitForAlert ("Replace the existing project?");
     ASSERT_NE (question, nullptr);
     test::findButton (*question, "Yes")->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return state().projectFile == target; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return state().projectFile == target; }));
     EXPECT_TRUE (target.loadFileAsString().contains ("Kick.wav"));
 }
 

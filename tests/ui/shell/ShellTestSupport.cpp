@@ -12,7 +12,7 @@ void writeTracks (const juce::File& folder, const juce::StringArray& names)
 
 bool answerFileChooser (const juce::String& fileName)
 {
-    if (! pumpUntil ([] { return topModal<juce::FileChooserDialogBox>() != nullptr; }, 5000))
+    if (! pumpUntil ([] { return topModal<juce::FileChooserDialogBox>() != nullptr; }))
         return false;
 
     auto* dialog = topModal<juce::FileChooserDialogBox>();
@@ -27,7 +27,7 @@ bool answerFileChooser (const juce::String& fileName)
         return false;
 
     confirm->triggerClick();
-    return pumpUntil ([] { return topModal<juce::FileChooserDialogBox>() == nullptr; }, 5000);
+    return pumpUntil ([] { return topModal<juce::FileChooserDialogBox>() == nullptr; });
 }
 
 juce::Component* openMainMenu (MainComponent& main)

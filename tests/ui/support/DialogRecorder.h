@@ -21,11 +21,12 @@ public:
     void chooser (dialogs::ChooserRequest request) override;
     void menu (dialogs::MenuRequest request) override;
 
-    // Runs the message loop until a request of that kind is waiting (a few
-    // seconds at most); the oldest one, or null.
-    dialogs::BoxRequest* waitForBox (int timeoutMilliseconds = 5000);
-    dialogs::ChooserRequest* waitForChooser (int timeoutMilliseconds = 5000);
-    dialogs::MenuRequest* waitForMenu (int timeoutMilliseconds = 5000);
+    // Runs the message loop until a request of that kind is waiting, at most
+    // for the ceiling of pumpUntil (given for a release build); the oldest
+    // one, or null.
+    dialogs::BoxRequest* waitForBox (int timeoutMilliseconds = 10000);
+    dialogs::ChooserRequest* waitForChooser (int timeoutMilliseconds = 10000);
+    dialogs::MenuRequest* waitForMenu (int timeoutMilliseconds = 10000);
 
     // Answers the oldest waiting box (a notice is just dismissed) and
     // returns what it showed.

@@ -32,8 +32,11 @@ struct X11
         load (pending, "XPending");
         load (nextEvent, "XNextEvent");
         load (sendEvent, "XSendEvent");
+        load (getInputFocus, "XGetInputFocus");
+        load (queryTree, "XQueryTree");
         complete = openDisplay && closeDisplay && internAtom && defaultRoot && getProperty && freeData
-                   && setErrorHandler && sync && selectInput && pending && nextEvent && sendEvent;
+                   && setErrorHandler && sync && selectInput && pending && nextEvent && sendEvent && getInputFocus
+                   && queryTree;
     }
 
     ~X11()
@@ -62,6 +65,8 @@ struct X11
     decltype (&XPending) pending = nullptr;
     decltype (&XNextEvent) nextEvent = nullptr;
     decltype (&XSendEvent) sendEvent = nullptr;
+    decltype (&XGetInputFocus) getInputFocus = nullptr;
+    decltype (&XQueryTree) queryTree = nullptr;
 };
 
 int ignoreErrors (Display*, XErrorEvent*)
@@ -210,6 +215,73 @@ bool askWindowManagerToClose (void* nativeWindow)
     // What a pager sends for its close button; the manager asks the window
     // to close as its own frame's button does.
     return sendToWindowManager (nativeWindow, "_NET_CLOSE_WINDOW", CurrentTime, 2);
+}
+
+bool hasInputFocus (void* nativeWindow)
+{
+    X11 x;
+    if (! x.complete)
+        return false;
+
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    const auto previousHandler = x.setErrorHandler (ignoreErrors);
+    ::Window focused = 0;
+    int revertTo = 0;
+    x.getInputFocus (display, &focused, &revertTo);
+
+    // The focus may sit on a window inside it; up to the root.
+    const auto window = (::Window) (juce::pointer_sized_uint) nativeWindow;
+    const auto root = x.defaultRoot (display);
+    bool inside = false;
+    for (auto w = focused; w != 0 && w != PointerRoot && w != root;)
+    {
+        if (w == window)
+        {
+            inside = true;
+            break;
+        }
+        ::Window treeRoot = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (x.queryTree (display, w, &treeRoot, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            x.freeData (children);
+        w = parent;
+    }
+
+    x.sync (display, False);
+    x.setErrorHandler (previousHandler);
+    x.closeDisplay (display);
+    return inside;
+}
+
+bool sendEmptyEventTo (void* nativeWindow)
+{
+    X11 x;
+    if (! x.complete)
+        return false;
+
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    // A client message of a type no one knows, which its receiver ignores.
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) (juce::pointer_sized_uint) nativeWindow;
+    event.xclient.message_type = x.internAtom (display, "CORVANE_TEST_NOTHING", False);
+    event.xclient.format = 32;
+
+    const auto previousHandler = x.setErrorHandler (ignoreErrors);
+    const auto sent = x.sendEvent (display, event.xclient.window, False, NoEventMask, &event) != 0;
+    x.sync (display, False);
+    x.setErrorHandler (previousHandler);
+    x.closeDisplay (display);
+    return sent;
 }
 
 bool ScopedWindowManager::isOpenboxInstalled()

@@ -52,6 +52,18 @@ bool askWindowManagerToActivate (void* nativeWindow);
 // sent.
 bool askWindowManagerToClose (void* nativeWindow);
 
+// True when the window (a native window handle), or a window inside it,
+// has the display's input focus; asked over a display connection of its own,
+// so that the framework's connection reads no event early (see below).
+bool hasInputFocus (void* nativeWindow);
+
+// Sends the window (a native window handle) an event of no meaning, over a
+// connection of its own. The framework reads its connection's events when
+// more of them arrive; one it took in early, while it waited for an answer of
+// the display (whether a window has the focus, say), waits for that arrival,
+// which a test, with no user moving the pointer, has to bring about.
+bool sendEmptyEventTo (void* nativeWindow);
+
 // Watches, over a display connection of its own, the sizes and places the
 // display gives the windows directly below its root, from its construction
 // on: what a user would see of a window, before any window manager frames it.

@@ -21,6 +21,16 @@ ScopedDefaultPalette::~ScopedDefaultPalette()
         setColoursFor (static_cast<DeliverableKind> (i), saved[i]);
 }
 
+int checkingBuildSlowdown()
+{
+    return CORVANE_TEST_SLOWDOWN;
+}
+
+int mustHappenWithin (int releaseMilliseconds)
+{
+    return releaseMilliseconds * checkingBuildSlowdown();
+}
+
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -28,7 +38,7 @@ void pump (int milliseconds)
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) mustHappenWithin (timeoutMilliseconds);
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
@@ -36,6 +46,17 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
         pump (10);
     }
     return true;
+}
+
+bool pumpTimerTicks (int periodMilliseconds, int ticks)
+{
+    struct Probe : juce::Timer
+    {
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    } probe;
+    probe.startTimer (periodMilliseconds);
+    return pumpUntil ([&probe, ticks] { return probe.fired >= ticks; }, 10000 + periodMilliseconds * ticks);
 }
 
 juce::Image snapshot (juce::Component& component)
@@ -50,6 +71,15 @@ juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position,
     const auto where = position.toFloat();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), where, modifiers, 0.0f, 0.0f,
                              0.0f, 0.0f, 0.0f, &component, &component, now, where, now, 1, dragged);
+}
+
+juce::int64 pointerEventTime (juce::ModifierKeys buttons)
+{
+    const auto now = juce::Time::currentTimeMillis();
+    const auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    if (buttons.isAnyMouseButtonDown() || ! source.isDragging())
+        return now;
+    return juce::jmin (now, source.getLastMouseDownTime().toMilliseconds() + 100);
 }
 
 ::testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour expected, int tolerance)
@@ -119,8 +149,7 @@ juce::AlertWindow* waitForAlert (const juce::String& title)
         {
             alert = topModal<juce::AlertWindow>();
             return alert != nullptr && alert->getName() == title;
-        },
-        5000);
+        });
     return alert != nullptr && alert->getName() == title ? alert : nullptr;
 }
 

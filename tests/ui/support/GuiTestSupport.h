@@ -21,13 +21,33 @@ struct ScopedDefaultPalette
     DeliverableColours saved[3];
 };
 
-// Runs the message loop for a while, so windows paint and timers fire.
+// How many times longer the same work takes in this build than in a
+// release build, as the build sets it: 1 in a release build, more in a
+// checking build (ThreadSanitizer, AddressSanitizer), which runs the program
+// and the framework many times slower.
+int checkingBuildSlowdown();
+
+// A ceiling for a wait on something that must happen, given as it would be
+// for a release build, scaled for this build.
+int mustHappenWithin (int releaseMilliseconds);
+
+// Runs the message loop for a while, so windows paint and timers fire. For
+// letting things settle, and for giving something that must NOT happen the
+// chance to show: never for waiting on something that must happen.
 void pump (int milliseconds = 60);
 
-// Runs the message loop until the condition holds or the time is up; true
-// when it held. For waiting on something that must happen, however busy the
-// machine.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000);
+// Runs the message loop until the condition holds; true when it held. For
+// waiting on something that must happen, however busy the machine: the
+// ceiling (given for a release build, scaled by mustHappenWithin) is reached
+// only by a broken program.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 10000);
+
+// Runs the message loop until a timer of that period, started now, has fired
+// that many times. The framework fires due timers in the order they fall
+// due, so by then every timer of that period or a shorter one that was
+// running already has fired at least as often: a page's timer has done the
+// work it does on its next ticks. False when the ceiling was reached.
+bool pumpTimerTicks (int periodMilliseconds, int ticks = 1);
 
 // The component drawn into an image of its size.
 juce::Image snapshot (juce::Component& component);
@@ -36,6 +56,13 @@ juce::Image snapshot (juce::Component& component);
 // the given buttons and keys held.
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, bool dragged = false,
                           juce::ModifierKeys modifiers = {});
+
+// The time for a pointer event with those buttons held that a test sends
+// through a window: now, except for the release that ends a press, which
+// comes at most a tenth of a second after the press, as in a user's quick
+// click. The framework takes a press held longer than 300 ms for a drag
+// (it asks the event times), and a slow build holds every press that long.
+juce::int64 pointerEventTime (juce::ModifierKeys buttons);
 
 // Each of alpha, red, green and blue within the tolerance.
 ::testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour expected, int tolerance = 2);

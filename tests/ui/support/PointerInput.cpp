@@ -14,7 +14,7 @@ void sendPointerEvent (juce::Component& component, juce::Point<int> position, ju
     juce::ModifierKeys::currentModifiers = buttonsAndKeys;
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, buttonsAndKeys,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::Time::currentTimeMillis());
+                            pointerEventTime (buttonsAndKeys));
     juce::ModifierKeys::currentModifiers = buttonsAndKeys.withoutMouseButtons();
     pump (settleMilliseconds);
     juce::ModifierKeys::currentModifiers = {};

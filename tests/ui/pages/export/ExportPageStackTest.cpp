@@ -45,6 +45,10 @@ struct ExportPageTest : ::testing::Test
         page = std::make_unique<ExportPage> (state);
         reapplyTheme (*page);
         window = std::make_unique<test::ScopedWindow> (*page, juce::Rectangle<int> (0, 0, 1360, 860));
+
+        // The page fills in what depends on the session at the next tick of
+        // its 10 Hz timer, and lays its blocks out again to fit.
+        ASSERT_TRUE (test::pumpTimerTicks (100, 2));
     }
 
     template <typename Type, typename Predicate>

@@ -89,7 +89,7 @@ TEST_F (PresetPageMixTable, MixesAreAddedRenamedAndRemoved)
         alert->getTextEditor ("code")->setText ("UND");
         static_cast<juce::Component*> (alert)->keyPressed (
             juce::KeyPress (confirm ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
-        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 3000);
+        pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
         pump (20);
         EXPECT_EQ (schema().submixes[1].name, confirm ? "Underscore" : "instrumental 2");
     }
@@ -110,7 +110,9 @@ TEST_F (PresetPageMixTable, MixesAreAddedRenamedAndRemoved)
     EXPECT_EQ (question->icon, Icon::QuestionIcon);
     EXPECT_EQ (question->title, "Remove this alternative mix?");
     EXPECT_EQ (question->message, "\"Underscore\" will no longer be written. The stems themselves are not affected.");
-    EXPECT_EQ (waitForAlert ("Rename the alternative mix"), nullptr);
+    pump (300);
+    auto* prompt = topModal<juce::AlertWindow>();
+    EXPECT_TRUE (prompt == nullptr || prompt->getName() != "Rename the alternative mix") << "the double-click renamed";
     dialogs.answerBox (true);
     pump (20);
     ASSERT_EQ (schema().submixes.size(), 1u);

@@ -223,7 +223,9 @@ TEST_F (PresetPageStemEditor, BrowsingTheExamplePresetChangesNothing)
         pump (20);
     }
     juce::Component::unfocusAllComponents();
-    pump (700);
+
+    // Long enough for the editor's pause after typing to have passed.
+    ASSERT_TRUE (pumpTimerTicks (700));
 
     EXPECT_TRUE (session().getPreset() == stored.preset);
     EXPECT_EQ (unsavedText(), "");

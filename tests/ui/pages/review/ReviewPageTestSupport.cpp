@@ -96,6 +96,12 @@ ReviewFixtureFolders writeReviewFixtures (const juce::File& root)
     return folders;
 }
 
+void letReviewPageCatchUp()
+{
+    constexpr int pageTimerMilliseconds = 100;
+    ASSERT_TRUE (pumpTimerTicks (pageTimerMilliseconds, 2)) << "the message loop did not turn";
+}
+
 //==============================================================================
 ReviewTestBase::ReviewTestBase()
 {
@@ -140,7 +146,7 @@ void ReviewPageFixture::openPage (bool withAudio, bool importCues)
 
 void ReviewPageFixture::tick()
 {
-    pump (160);
+    letReviewPageCatchUp();
 }
 
 juce::TreeViewItem* ReviewPageFixture::heading (const juce::String& uniqueName)
@@ -227,15 +233,16 @@ void ReviewPageFixture::click (juce::TreeViewItem& item, juce::ModifierKeys modi
     auto& tree = page->getTree();
     tree.scrollToKeepItemVisible (&item);
     pump (40);
-    auto* itemComponent = tree.getItemComponent (&item);
-    ASSERT_NE (itemComponent, nullptr);
+    juce::Component* itemComponent = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (itemComponent = tree.getItemComponent (&item)) != nullptr; }))
+        << "the row was not shown";
     auto* content = itemComponent->getParentComponent();
     const juce::Point<int> where (itemComponent->getWidth() / 2, itemComponent->getHeight() / 2);
     content->mouseDown (mouseAt (*itemComponent, where, false, modifiers));
     content->mouseUp (mouseAt (*itemComponent, where, false, modifiers));
 
     // The buttons follow the selection at the page's next tick.
-    pump (130);
+    letReviewPageCatchUp();
 }
 
 void ReviewPageFixture::rightClick (juce::TreeViewItem& item)

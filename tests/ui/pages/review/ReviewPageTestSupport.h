@@ -32,6 +32,11 @@ struct ReviewFixtureFolders
 };
 ReviewFixtureFolders writeReviewFixtures (const juce::File& root);
 
+// Runs the message loop until the Review page's 10 Hz timer has ticked
+// twice: once to rebuild the tree from the session's changes, once more to
+// bring its buttons up to date with the selection.
+void letReviewPageCatchUp();
+
 // What every review test stands in: its own HOME, the default palette and
 // look and feel, a folder for its sound files, and a dialog recorder
 // answering the page's boxes and menus.
@@ -58,7 +63,7 @@ protected:
     // test preset, imports the two cues when asked, and opens the page.
     void openPage (bool withAudio = false, bool importCues = true);
 
-    // Lets the page's 10 Hz timer rebuild the tree.
+    // Lets the page's 10 Hz timer rebuild the tree and its buttons.
     void tick();
 
     // Heading of that unique name ("stem:unassigned", "stem:<id>").

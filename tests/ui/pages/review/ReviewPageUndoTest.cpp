@@ -28,7 +28,7 @@ protected:
         session.importPaths ({ folders.opening }, false);
         window = std::make_unique<ScopedWindow> (*main, juce::Rectangle<int> (40, 40, 1360, 860));
         main->showPage (Page::review);
-        pump (160);
+        letReviewPageCatchUp();
     }
 
     ~ReviewPageInWindow() override
@@ -80,7 +80,7 @@ protected:
     {
         const auto modifiers = juce::ModifierKeys::commandModifier | (shift ? juce::ModifierKeys::shiftModifier : 0);
         EXPECT_TRUE (main->keyPressed (juce::KeyPress (letter, modifiers, 0)));
-        pump (160);
+        letReviewPageCatchUp();
     }
 
     // Opens the main menu with its button, moves to "Undo" or "Redo" as the
@@ -105,7 +105,8 @@ protected:
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
 
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (200);
+        ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        letReviewPageCatchUp();
     }
 
     std::unique_ptr<MainComponent> main;
@@ -134,7 +135,7 @@ TEST_F (ReviewPageInWindow, UndoAndRedoByKeysMenuAndButtonsFollowInTheTree)
     ASSERT_NE (violins, nullptr);
     ASSERT_NE (brass, nullptr);
     brass->itemDropped ({ violins->getDragSourceDescription(), &page().getTree(), {} }, 0);
-    pump (160);
+    letReviewPageCatchUp();
     EXPECT_EQ (headingOf ("Violins.wav"), headingFor ("Brass"));
 
     pressCommand ('z');
@@ -157,11 +158,11 @@ TEST_F (ReviewPageInWindow, UndoAndRedoByKeysMenuAndButtonsFollowInTheTree)
     ASSERT_NE (redo, nullptr);
     EXPECT_FALSE (redo->isEnabled());
     undo->triggerClick();
-    pump (160);
+    letReviewPageCatchUp();
     EXPECT_EQ (headingOf ("Violins.wav"), headingFor ("Strings"));
     EXPECT_TRUE (redo->isEnabled());
     redo->triggerClick();
-    pump (160);
+    letReviewPageCatchUp();
     EXPECT_EQ (headingOf ("Violins.wav"), headingFor ("Brass"));
 }
 
