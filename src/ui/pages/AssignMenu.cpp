@@ -1,3 +1,5 @@
+// The assign-to-stem menu that the Import and Review pages share: its items
+// built from the session's schema and the answer to a chosen item.
 #include "ui/pages/AssignMenu.h"
 
 #include "ui/StemQuickAdd.h"

@@ -1,3 +1,5 @@
+// Level meters per stem for the Review page's audition: attack, release and
+// the falling peak hold, fed from the levels of what plays.
 #include "ui/pages/StemMeters.h"
 
 #include <algorithm>
