@@ -74,6 +74,28 @@ int ignoreErrors (Display*, XErrorEvent*)
     return 0;
 }
 
+// Runs `ask (x, display)` over a connection of its own to the display, with
+// the display's errors ignored: a window named may be gone, and the default
+// handler would end the process. `otherwise` when there is no display.
+template <typename Result, typename Ask>
+Result askTheDisplay (Result otherwise, Ask&& ask)
+{
+    X11 x;
+    if (! x.complete)
+        return otherwise;
+
+    auto* display = x.openDisplay (nullptr);
+    if (display == nullptr)
+        return otherwise;
+
+    const auto previousHandler = x.setErrorHandler (ignoreErrors);
+    Result result = ask (x, display);
+    x.sync (display, False);
+    x.setErrorHandler (previousHandler);
+    x.closeDisplay (display);
+    return result;
+}
+
 // A WINDOW-typed property of one value; 0 when absent or on an error.
 ::Window windowProperty (X11& x, Display* display, ::Window window, Atom property)
 {
@@ -111,73 +133,47 @@ juce::File openboxProgram()
 // the window manager listens, with the first two data values.
 bool sendToWindowManager (void* nativeWindow, const char* messageType, long first, long second)
 {
-    X11 x;
-    if (! x.complete)
-        return false;
+    return askTheDisplay (false, [&] (X11& x, Display* display)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = (::Window) (juce::pointer_sized_uint) nativeWindow;
+        event.xclient.message_type = x.internAtom (display, messageType, False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = first;
+        event.xclient.data.l[1] = second;
 
-    auto* display = x.openDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (::Window) (juce::pointer_sized_uint) nativeWindow;
-    event.xclient.message_type = x.internAtom (display, messageType, False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = first;
-    event.xclient.data.l[1] = second;
-
-    const auto sent = x.sendEvent (display, x.defaultRoot (display), False,
-                                   SubstructureRedirectMask | SubstructureNotifyMask, &event)
-                      != 0;
-    x.sync (display, False);
-    x.closeDisplay (display);
-    return sent;
+        return x.sendEvent (display, x.defaultRoot (display), False,
+                            SubstructureRedirectMask | SubstructureNotifyMask, &event)
+               != 0;
+    });
 }
 } // namespace
 
 bool isWindowManagerRunning()
 {
-    X11 x;
-    if (! x.complete)
-        return false;
-
-    auto* display = x.openDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-
-    // The window a manager names on the root may be gone with it; the
-    // default handler would end the process on that error.
-    const auto previousHandler = x.setErrorHandler (ignoreErrors);
-
-    bool announced = false;
-    if (const auto check = x.internAtom (display, "_NET_SUPPORTING_WM_CHECK", True); check != None)
+    return askTheDisplay (false, [] (X11& x, Display* display)
     {
-        const auto named = windowProperty (x, display, x.defaultRoot (display), check);
-        announced = named != 0 && windowProperty (x, display, named, check) == named;
-    }
+        const auto check = x.internAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None)
+            return false;
 
-    x.sync (display, False);
-    x.setErrorHandler (previousHandler);
-    x.closeDisplay (display);
-    return announced;
+        // The window a manager names on the root may be gone with it.
+        const auto named = windowProperty (x, display, x.defaultRoot (display), check);
+        return named != 0 && windowProperty (x, display, named, check) == named;
+    });
 }
 
 std::optional<juce::BorderSize<int>> frameOf (void* nativeWindow)
 {
-    X11 x;
-    if (! x.complete)
-        return {};
-
-    auto* display = x.openDisplay (nullptr);
-    if (display == nullptr)
-        return {};
-
-    const auto previousHandler = x.setErrorHandler (ignoreErrors);
-    std::optional<juce::BorderSize<int>> frame;
-
-    if (const auto extents = x.internAtom (display, "_NET_FRAME_EXTENTS", True); extents != None)
+    using Frame = std::optional<juce::BorderSize<int>>;
+    return askTheDisplay (Frame(), [&] (X11& x, Display* display)
     {
+        Frame frame;
+        const auto extents = x.internAtom (display, "_NET_FRAME_EXTENTS", True);
+        if (extents == None)
+            return frame;
+
         Atom actualType = 0;
         int format = 0;
         unsigned long items = 0, remaining = 0;
@@ -195,12 +191,8 @@ std::optional<juce::BorderSize<int>> frameOf (void* nativeWindow)
 
         if (data != nullptr)
             x.freeData (data);
-    }
-
-    x.sync (display, False);
-    x.setErrorHandler (previousHandler);
-    x.closeDisplay (display);
-    return frame;
+        return frame;
+    });
 }
 
 bool askWindowManagerToActivate (void* nativeWindow)
@@ -219,69 +211,46 @@ bool askWindowManagerToClose (void* nativeWindow)
 
 bool hasInputFocus (void* nativeWindow)
 {
-    X11 x;
-    if (! x.complete)
-        return false;
-
-    auto* display = x.openDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-
-    const auto previousHandler = x.setErrorHandler (ignoreErrors);
-    ::Window focused = 0;
-    int revertTo = 0;
-    x.getInputFocus (display, &focused, &revertTo);
-
-    // The focus may sit on a window inside it; up to the root.
-    const auto window = (::Window) (juce::pointer_sized_uint) nativeWindow;
-    const auto root = x.defaultRoot (display);
-    bool inside = false;
-    for (auto w = focused; w != 0 && w != PointerRoot && w != root;)
+    return askTheDisplay (false, [&] (X11& x, Display* display)
     {
-        if (w == window)
-        {
-            inside = true;
-            break;
-        }
-        ::Window treeRoot = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (x.queryTree (display, w, &treeRoot, &parent, &children, &count) == 0)
-            break;
-        if (children != nullptr)
-            x.freeData (children);
-        w = parent;
-    }
+        ::Window focused = 0;
+        int revertTo = 0;
+        x.getInputFocus (display, &focused, &revertTo);
 
-    x.sync (display, False);
-    x.setErrorHandler (previousHandler);
-    x.closeDisplay (display);
-    return inside;
+        // The focus may sit on a window inside it; up to the root.
+        const auto window = (::Window) (juce::pointer_sized_uint) nativeWindow;
+        const auto root = x.defaultRoot (display);
+        for (auto w = focused; w != 0 && w != PointerRoot && w != root;)
+        {
+            if (w == window)
+                return true;
+
+            ::Window treeRoot = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (x.queryTree (display, w, &treeRoot, &parent, &children, &count) == 0)
+                break;
+            if (children != nullptr)
+                x.freeData (children);
+            w = parent;
+        }
+
+        return false;
+    });
 }
 
 bool sendEmptyEventTo (void* nativeWindow)
 {
-    X11 x;
-    if (! x.complete)
-        return false;
-
-    auto* display = x.openDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-
-    // A client message of a type no one knows, which its receiver ignores.
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = (::Window) (juce::pointer_sized_uint) nativeWindow;
-    event.xclient.message_type = x.internAtom (display, "CORVANE_TEST_NOTHING", False);
-    event.xclient.format = 32;
-
-    const auto previousHandler = x.setErrorHandler (ignoreErrors);
-    const auto sent = x.sendEvent (display, event.xclient.window, False, NoEventMask, &event) != 0;
-    x.sync (display, False);
-    x.setErrorHandler (previousHandler);
-    x.closeDisplay (display);
-    return sent;
+    return askTheDisplay (false, [&] (X11& x, Display* display)
+    {
+        // A client message of a type no one knows, which its receiver ignores.
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = (::Window) (juce::pointer_sized_uint) nativeWindow;
+        event.xclient.message_type = x.internAtom (display, "CORVANE_TEST_NOTHING", False);
+        event.xclient.format = 32;
+        return x.sendEvent (display, event.xclient.window, False, NoEventMask, &event) != 0;
+    });
 }
 
 bool ScopedWindowManager::isOpenboxInstalled()
