@@ -6,10 +6,13 @@ namespace brenlow::ui
 {
 namespace
 {
-class PromptWindow : public juce::AlertWindow
+class PromptWindow : public juce::AlertWindow,
+                     private juce::Timer
 {
 public:
     using juce::AlertWindow::AlertWindow;
+
+    ~PromptWindow() override { stopTimer(); }
 
     // Shown, and brought to the front (also when a window manager maps the
     // window, later than it was shown): the first field takes the keys
@@ -18,6 +21,11 @@ public:
     {
         juce::AlertWindow::visibilityChanged();
         focusFirstField();
+
+        if (isVisible())
+            startTimer (50);
+        else
+            stopTimer();
     }
 
     void broughtToFront() override
@@ -37,6 +45,17 @@ public:
     }
 
 private:
+    // The framework takes the display's focus event for the window only when
+    // the display still reports that focus while it handles the event; when
+    // a window manager moves the focus about as windows map and close, it
+    // can miss it, and the keys the window then receives reach nothing in it.
+    // While the prompt shows, such a loss is looked for and mended.
+    void timerCallback() override
+    {
+        if (auto* peer = getPeer(); peer != nullptr && ! hasKeyboardFocus (true) && peer->isFocused())
+            focusFirstField();
+    }
+
     juce::TextEditor* firstField() const
     {
         for (auto* child : getChildren())

@@ -26,7 +26,16 @@ protected:
         if (alert == nullptr)
             return nullptr;
 
-        EXPECT_TRUE (pumpUntil ([alert] { return test::peerWithInputFocus() == alert->getPeer(); }, 10000))
+        // The framework may have read the display's focus event into its
+        // queue without handling it yet; a real key press would make it
+        // handle it first, the keys sent below do not: an empty event does.
+        EXPECT_TRUE (pumpUntil (
+            [alert]
+            {
+                test::sendEmptyEventTo (alert->getPeer()->getNativeHandle());
+                return test::peerWithInputFocus() == alert->getPeer() && alert->hasKeyboardFocus (true);
+            },
+            10000))
             << "the display never gave the prompt the keys";
         auto* editor = alert->getTextEditor (field);
         EXPECT_NE (editor, nullptr);
@@ -132,6 +141,28 @@ TEST_P (NamePromptTest, PromptsWithSeveralFieldsTakeTheTypingInTheirFirstField)
         ASSERT_TRUE (promptClosed());
     }
     EXPECT_EQ (session.getPreset().schema.submixes.back().name, "Instrumental");
+}
+
+// The framework can miss the display's focus event when a window manager
+// moves the focus about: the prompt has the display's keys, nothing in it
+// has the framework's. The prompt finds this and gives them to its field.
+TEST_P (NamePromptTest, APromptThatLosesTheFrameworksFocusTakesItBackInItsField)
+{
+    openActivatedWindow();
+    askForName ({ "Rename the cue", "The folder keeps its name.", "Name", "1M01 Harbour", "Rename" }, &main(),
+                [] (int, const juce::String&) {});
+    auto* alert = promptWithFocusIn ("Rename the cue", "name", "1M01 Harbour");
+    ASSERT_NE (alert, nullptr);
+
+    juce::Component::unfocusAllComponents();
+    ASSERT_FALSE (alert->hasKeyboardFocus (true));
+    ASSERT_EQ (test::peerWithInputFocus(), alert->getPeer());
+
+    EXPECT_TRUE (pumpUntil ([alert] { return alert->getTextEditor ("name")->hasKeyboardFocus (false); }, 2000));
+    ASSERT_TRUE (test::typeIntoFocusedWindow ("Dry"));
+    EXPECT_EQ (alert->getTextEditorContents ("name"), "Dry");
+    ASSERT_TRUE (test::pressKeyInFocusedWindow (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (promptClosed());
 }
 
 INSTANTIATE_TEST_SUITE_P (Display, NamePromptTest, ::testing::Values (false, true), test::displayName);
