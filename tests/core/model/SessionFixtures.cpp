@@ -105,6 +105,16 @@ juce::StringArray allTrackIds (const Session& session)
     return ids;
 }
 
+juce::StringArray trackFileNames (const Session& session)
+{
+    juce::StringArray names;
+
+    for (auto& track : session.getTracks())
+        names.add (track.file.getFileName());
+
+    return names;
+}
+
 RecordingListener::RecordingListener (Session& sessionToWatch)
     : session (sessionToWatch)
 {

@@ -39,6 +39,9 @@ juce::StringArray idsOf (const std::vector<const TrackItem*>& tracks);
 juce::StringArray fileNamesOf (const std::vector<const TrackItem*>& tracks);
 juce::StringArray allTrackIds (const Session& session);
 
+// The file names of the session's tracks, in the session's order.
+juce::StringArray trackFileNames (const Session& session);
+
 // Records every callback, in order, while registered with a session.
 class RecordingListener : public Session::Listener
 {

@@ -11,21 +11,6 @@
 using namespace brenlow;
 using namespace brenlow::test;
 
-namespace
-{
-
-juce::StringArray trackFileNames (const Session& session)
-{
-    juce::StringArray names;
-
-    for (auto& track : session.getTracks())
-        names.add (track.file.getFileName());
-
-    return names;
-}
-
-} // namespace
-
 // The scan on a worker thread and the commit on this one give what a whole
 // import gives: the same tracks, cues, information, errors and summary.
 TEST (SessionImportSteps, ScanOnAnotherThreadThenCommitMatchesAWholeImport)

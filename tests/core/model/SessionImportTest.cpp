@@ -37,16 +37,6 @@ juce::StringArray sorted (juce::StringArray list)
     return list;
 }
 
-juce::StringArray trackFileNames (const Session& session)
-{
-    juce::StringArray names;
-
-    for (auto& track : session.getTracks())
-        names.add (track.file.getFileName());
-
-    return names;
-}
-
 } // namespace
 
 TEST (SessionImport, FreshSessionHoldsTheEmptyPresetAndOneSnapshot)
