@@ -40,16 +40,7 @@ protected:
     // Clicks a row's tick cell of the mix column.
     void clickTick (int row, int column)
     {
-        auto& list = stemList();
-        list.scrollToEnsureRowIsOnscreen (row);
-        const auto bounds = list.getRowPosition (row, true);
-        const juce::Point<int> point (columnCentre (column), bounds.getCentreY());
-        auto* rowComponent = list.getComponentAt (point);
-        ASSERT_NE (rowComponent, nullptr);
-        const auto local = rowComponent->getLocalPoint (&list, point);
-        rowComponent->mouseDown (mouseAt (*rowComponent, local));
-        rowComponent->mouseUp (mouseAt (*rowComponent, local));
-        pump (20);
+        clickStemRowAt (row, columnCentre (column));
     }
 
     void addMix (const juce::String& name)

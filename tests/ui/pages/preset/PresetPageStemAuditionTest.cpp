@@ -7,19 +7,8 @@ namespace brenlow::ui::test
 {
 namespace
 {
-// Clicks the play cell of a stem row (the row's first 22 px).
-void clickPlayCell (juce::ListBox& list, int row)
-{
-    list.scrollToEnsureRowIsOnscreen (row);
-    const auto bounds = list.getRowPosition (row, true);
-    const juce::Point<int> point (bounds.getX() + 11, bounds.getCentreY());
-    auto* rowComponent = list.getComponentAt (point);
-    ASSERT_NE (rowComponent, nullptr);
-    const auto local = rowComponent->getLocalPoint (&list, point);
-    rowComponent->mouseDown (mouseAt (*rowComponent, local));
-    rowComponent->mouseUp (mouseAt (*rowComponent, local));
-    pump (20);
-}
+// The middle of a stem row's play cell (the row's first 22 px).
+constexpr int playCellCentre = 11;
 
 // Clicks the play zone of a mix heading (the column's first 18 px, after
 // the 22 px play cell and the 230 px name area).
@@ -68,7 +57,7 @@ TEST_F (PresetPageStemAudition, WithoutAnOutputEveryRequestSaysSo)
     for (auto* way : { "stem", "mix", "space" })
     {
         if (juce::String (way) == "stem")
-            clickPlayCell (stemList(), stringsRow);
+            clickStemRowAt (stringsRow, playCellCentre);
         else if (juce::String (way) == "mix")
             clickMixPlay (header(), 0, columnWidth());
         else
@@ -122,7 +111,7 @@ TEST_F (PresetPageStemAuditionNullOutput, StemsAndMixesOfTheChosenCuePlay)
     const auto busy = [&preview] { return preview.isPlaying() || preview.isLoading(); };
     const auto stemKey = "presetstem:" + cueId + ":" + strings;
 
-    clickPlayCell (stemList(), stringsRow);
+    clickStemRowAt (stringsRow, playCellCentre);
     EXPECT_EQ (preview.getCurrentKey(), stemKey);
     EXPECT_TRUE (busy());
     EXPECT_TRUE (pumpUntil ([&] { return waveform.isVisible() || ! busy(); }));
@@ -130,7 +119,7 @@ TEST_F (PresetPageStemAuditionNullOutput, StemsAndMixesOfTheChosenCuePlay)
     // The same cell stops it; the view goes on the next tick.
     if (busy())
     {
-        clickPlayCell (stemList(), stringsRow);
+        clickStemRowAt (stringsRow, playCellCentre);
         EXPECT_EQ (preview.getCurrentKey(), "");
     }
     EXPECT_TRUE (pumpUntil ([&] { return ! waveform.isVisible(); }));

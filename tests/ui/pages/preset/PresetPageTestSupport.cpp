@@ -141,12 +141,13 @@ juce::StringArray PresetPageFixture::selectedStemNames()
 
 namespace
 {
-juce::Component* rowComponentOf (juce::ListBox& list, int row, juce::Point<int>& local)
+// The row component at that distance from the left of the row, scrolled
+// into view; the default is the name area, left of any mix column.
+juce::Component* rowComponentOf (juce::ListBox& list, int row, juce::Point<int>& local, int xInRow = 60)
 {
     list.scrollToEnsureRowIsOnscreen (row);
-    // The name area, left of any mix column.
     const auto bounds = list.getRowPosition (row, true);
-    const juce::Point<int> point (bounds.getX() + 60, bounds.getCentreY());
+    const juce::Point<int> point (bounds.getX() + xInRow, bounds.getCentreY());
     auto* rowComponent = list.getComponentAt (point);
     if (rowComponent != nullptr)
         local = rowComponent->getLocalPoint (&list, point);
@@ -156,8 +157,13 @@ juce::Component* rowComponentOf (juce::ListBox& list, int row, juce::Point<int>&
 
 void PresetPageFixture::clickStemRow (int row, juce::ModifierKeys modifiers)
 {
+    clickStemRowAt (row, 60, modifiers);
+}
+
+void PresetPageFixture::clickStemRowAt (int row, int xInRow, juce::ModifierKeys modifiers)
+{
     juce::Point<int> local;
-    auto* rowComponent = rowComponentOf (stemList(), row, local);
+    auto* rowComponent = rowComponentOf (stemList(), row, local, xInRow);
     ASSERT_NE (rowComponent, nullptr) << "stem row " << row;
     rowComponent->mouseDown (mouseAt (*rowComponent, local, false, modifiers));
     rowComponent->mouseUp (mouseAt (*rowComponent, local, false, modifiers));

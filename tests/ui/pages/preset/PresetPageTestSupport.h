@@ -88,6 +88,8 @@ protected:
     juce::StringArray stemNames();
     juce::StringArray selectedStemNames();
     void clickStemRow (int row, juce::ModifierKeys modifiers = {});
+    // Clicks the row that far from its left edge (a play or tick cell).
+    void clickStemRowAt (int row, int xInRow, juce::ModifierKeys modifiers = {});
 
     // The pointer moved, pressed and released through the window, as the
     // windowing system reports them: enter and exit events follow the
