@@ -227,8 +227,8 @@ TEST_F (ExportPageAnalysisWiringTest, SpacePlaysTheFirstCleanedRowAndRightSkipsW
     list().keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
     ASSERT_TRUE (test::pumpUntil ([&] { return audition.isPlaying (first.file); }, 10000));
 
-    // Starting a run stops the audition.
-    ASSERT_TRUE (test::pumpUntil ([&] { return state->preview.isPlaying(); }, 10000));
+    // Starting a run stops the audition (the null output may have played
+    // it out already; it stays the engine's request until stopped).
     page->runAnalysis();
     EXPECT_FALSE (audition.isPlaying (first.file));
     waitForTheRun ([] { return true; });
