@@ -72,6 +72,12 @@ void clickAt (juce::Component& component, juce::Point<int> position)
     // click: asking where it is waits for the display to have moved it.
     juce::Desktop::setMousePosition (component.localPointToGlobal (position));
     juce::ignoreUnused (juce::Desktop::getMousePosition());
+    // Asking may have read the display's focus events into a queue the
+    // framework only empties when more arrives; a real click would be
+    // what arrives, and it would be handled after them: an empty event
+    // lets them be handled before this click too.
+    if (auto* peer = component.getPeer())
+        sendEmptyEventTo (peer->getNativeHandle());
     pump (30);
 
     for (const auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),

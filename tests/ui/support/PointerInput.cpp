@@ -24,6 +24,13 @@ void wheelAt (juce::Component& component, juce::Point<int> position, float delta
 {
     auto* peer = component.getPeer();
     ASSERT_NE (peer, nullptr) << "the component must be shown in a window";
+
+    // The display reports the pointer's move before a wheel at a new place;
+    // what showed under the pointer's last place (a tooltip) hears it and
+    // goes, as it would for a user.
+    const auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    if (source.getScreenPosition().roundToInt() != component.localPointToGlobal (position))
+        sendPointerEvent (component, position, {}, 10);
     juce::MouseWheelDetails wheel;
     wheel.deltaX = 0.0f;
     wheel.deltaY = deltaY;

@@ -15,8 +15,9 @@ namespace brenlow::ui::test
 void sendPointerEvent (juce::Component& component, juce::Point<int> position, juce::ModifierKeys buttonsAndKeys,
                        int settleMilliseconds);
 
-// One notch of the mouse wheel at a point of the component; a positive delta
-// rolls away from the user.
+// One notch of the mouse wheel at a point of the component, after a move of
+// the pointer there when it is elsewhere; a positive delta rolls away from
+// the user.
 void wheelAt (juce::Component& component, juce::Point<int> position, float deltaY);
 
 // Moves the framework's pointer to a point of the desktop outside every
