@@ -11,6 +11,11 @@ Interceptor*& installedInterceptor()
     static Interceptor* interceptor = nullptr;
     return interceptor;
 }
+
+// What a question's buttons end its modal state with; Escape and closing the
+// box end it with 0 too.
+constexpr int keepResult = 0;
+constexpr int actResult = 1;
 } // namespace
 
 void setInterceptor (Interceptor* interceptor)
@@ -23,7 +28,7 @@ void showNotice (juce::MessageBoxIconType icon, const juce::String& title, const
 {
     if (auto* interceptor = installedInterceptor())
     {
-        interceptor->box ({ icon, title, message, nullptr });
+        interceptor->box ({ icon, title, message, nullptr, {} });
         return;
     }
 
@@ -38,13 +43,45 @@ void askYesNo (juce::MessageBoxIconType icon, const juce::String& title, const j
 
     if (auto* interceptor = installedInterceptor())
     {
-        interceptor->box ({ icon, title, message, std::move (answered) });
+        interceptor->box ({ icon, title, message, std::move (answered), {} });
         return;
     }
 
     juce::NativeMessageBox::showYesNoBox (icon, title, message, associated,
                                           juce::ModalCallbackFunction::create (
                                               [answered = std::move (answered)] (int result) { answered (result != 0); }));
+}
+
+void askBeforeActing (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                      const QuestionButtons& buttons, juce::Component* associated,
+                      std::function<void (bool act)> answered)
+{
+    if (answered == nullptr)
+        answered = [] (bool) {};
+
+    if (auto* interceptor = installedInterceptor())
+    {
+        interceptor->box ({ icon, title, message, std::move (answered), buttons });
+        return;
+    }
+
+    // The framework's two-button boxes give Return and each button's first
+    // letter to the first button. Here Escape gives the safe answer, and the
+    // keyboard focus starts on the safe button, so Return gives it too until
+    // the user moves the focus.
+    auto& lookAndFeel = associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+    auto* alert = lookAndFeel.createAlertWindow (title, message, {}, {}, {}, icon, 0, associated);
+    alert->addButton (buttons.act, actResult);
+    alert->addButton (buttons.keep, keepResult, juce::KeyPress (juce::KeyPress::escapeKey));
+    alert->setEscapeKeyCancels (true);
+
+    for (auto* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            button->setExplicitFocusOrder (button->getButtonText() == buttons.keep ? 1 : 2);
+    alert->enterModalState (true,
+                            juce::ModalCallbackFunction::create (
+                                [answered = std::move (answered)] (int result) { answered (result == actResult); }),
+                            true);
 }
 
 void choose (const juce::String& title, const juce::File& initial, const juce::String& pattern, int flags,

@@ -12,13 +12,22 @@
 namespace brenlow::ui::dialogs
 {
 
-// A notice (answered is empty) or a yes/no question.
+// The two buttons of a question: the one that does what it asks about
+// (answered with true) and the one that leaves everything as it is.
+struct QuestionButtons
+{
+    juce::String act = "Yes";
+    juce::String keep = "No";
+};
+
+// A notice (answered is empty) or a question.
 struct BoxRequest
 {
     juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
     juce::String title;
     juce::String message;
     std::function<void (bool yes)> answered;   // empty for a notice
+    QuestionButtons buttons;                    // a question's
 
     bool isQuestion() const { return answered != nullptr; }
 };
@@ -61,6 +70,14 @@ void showNotice (juce::MessageBoxIconType icon, const juce::String& title, const
 // A yes/no box; answered receives true for Yes.
 void askYesNo (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                juce::Component* associated, std::function<void (bool yes)> answered);
+
+// A question whose answer can lose work or stop a run. Its buttons say what
+// they do: `buttons.act` answers true; `buttons.keep`, Escape and the box's
+// close button answer false. The keyboard focus starts on the safe button,
+// and no letter answers, so a stray key press cannot do what it asks about.
+void askBeforeActing (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                      const QuestionButtons& buttons, juce::Component* associated,
+                      std::function<void (bool act)> answered);
 
 // A file or folder chooser, opened asynchronously.
 void choose (const juce::String& title, const juce::File& initial, const juce::String& pattern, int flags,

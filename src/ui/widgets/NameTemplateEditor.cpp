@@ -665,10 +665,10 @@ void NameTemplateEditor::removeItem (int index)
 void NameTemplateEditor::confirmRemoveFromVocabulary (const juce::String& word)
 {
     juce::WeakReference<NameTemplateEditor> weakThis (this);
-    dialogs::askYesNo (juce::MessageBoxIconType::QuestionIcon, "Forget this word?",
-                       "\"" + word + "\" will no longer be offered when you build a file name.\n\n"
-                           "Names that already use it are not affected.",
-                       this,
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Forget this word?",
+                              "\"" + word + "\" will no longer be offered when you build a file name.\n\n"
+                                  "Names that already use it are not affected.",
+                              { "Forget the word", "Cancel" }, this,
                        [weakThis, word] (bool yes)
                        {
                            if (yes && weakThis != nullptr && weakThis->onWordForgotten)

@@ -3,6 +3,8 @@
 
 #include "ui/AsyncDialogs.h"
 
+#include <vector>
+
 namespace brenlow::ui::test
 {
 namespace
@@ -78,6 +80,76 @@ TEST (AsyncDialogs, WithoutARecorderTheRealBoxIsShownAndItsButtonAnswers)
     button->triggerClick();
     EXPECT_TRUE (pumpUntil ([&answers] { return answers == 1; }));
     EXPECT_TRUE (yes);
+
+    pump (20);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+// A question that can lose work: its buttons say what they do. Escape
+// gives the safe answer, and so does Return while the focus is where it
+// starts; no letter answers it.
+TEST (AsyncDialogs, AQuestionBeforeActingIsAnsweredOnlyByItsNamedButtonOrTheSafeKeys)
+{
+    AppLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    std::vector<bool> answers;
+    const auto ask = [&answers]
+    {
+        dialogs::askBeforeActing (juce::MessageBoxIconType::WarningIcon, "The preset has unsaved changes",
+                                  "Closing now loses them.", { "Quit without saving", "Cancel" }, nullptr,
+                                  [&answers] (bool act) { answers.push_back (act); });
+        auto* alert = waitForAlert ("The preset has unsaved changes");
+        EXPECT_NE (alert, nullptr);
+        if (alert != nullptr)
+        {
+            EXPECT_TRUE (pumpUntil (
+                [alert]
+                {
+                    sendEmptyEventTo (alert->getPeer()->getNativeHandle());
+                    return peerWithInputFocus() == alert->getPeer();
+                }))
+                << "the display never gave the question the keys";
+        }
+        return alert;
+    };
+
+    auto* alert = ask();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alertMessage (*alert), "Closing now loses them.");
+    EXPECT_NE (findButton (*alert, "Quit without saving"), nullptr);
+    EXPECT_NE (findButton (*alert, "Cancel"), nullptr);
+    EXPECT_EQ (findButton (*alert, "Yes"), nullptr);
+    for (const auto key : { juce::KeyPress ('q'), juce::KeyPress ('y'), juce::KeyPress ('c') })
+    {
+        ASSERT_TRUE (pressKeyInFocusedWindow (key));
+        pump (50);
+        EXPECT_EQ (topModal<juce::AlertWindow>(), alert) << key.getTextDescription();
+    }
+    EXPECT_TRUE (answers.empty());
+    for (const auto key : { juce::KeyPress::escapeKey, juce::KeyPress::returnKey })
+    {
+        const auto answered = answers.size();
+        if (key == juce::KeyPress::returnKey)
+        {
+            ASSERT_NE (alert = ask(), nullptr);
+        }
+        ASSERT_TRUE (pressKeyInFocusedWindow (juce::KeyPress (key)));
+        ASSERT_TRUE (pumpUntil ([&answers, answered] { return answers.size() == answered + 1; }));
+        EXPECT_FALSE (answers.back());
+    }
+
+    for (const auto* buttonText : { "Cancel", "Quit without saving" })
+    {
+        const auto answered = answers.size();
+        alert = ask();
+        ASSERT_NE (alert, nullptr);
+        auto* button = findButton (*alert, buttonText);
+        ASSERT_NE (button, nullptr);
+        clickAt (*button, button->getLocalBounds().getCentre());
+        ASSERT_TRUE (pumpUntil ([&answers, answered] { return answers.size() == answered + 1; }));
+    }
+    EXPECT_EQ (answers, (std::vector<bool> { false, false, false, true }));
 
     pump (20);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

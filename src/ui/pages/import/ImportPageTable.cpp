@@ -554,8 +554,9 @@ void ImportPage::askToClear()
     if (appState.session.getTracks().empty())
         return;
 
-    dialogs::askYesNo (juce::MessageBoxIconType::QuestionIcon, "Clear the track list?",
-                       "This removes every track from the list. The files on disk are not affected.", this,
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Clear the track list?",
+                              "This removes every track from the list. The files on disk are not affected.",
+                              { "Clear the list", "Cancel" }, this,
                        [safe = juce::Component::SafePointer<ImportPage> (this)] (bool yes)
                        {
                            if (safe == nullptr || ! yes)

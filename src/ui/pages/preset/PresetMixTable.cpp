@@ -299,8 +299,9 @@ void PresetPage::removeSubmix (const juce::String& mixId)
         return;
 
     juce::Component::SafePointer<PresetPage> safe (this);
-    dialogs::askYesNo (juce::MessageBoxIconType::QuestionIcon, "Remove this alternative mix?",
-                       "\"" + mix->name + "\" will no longer be written. The stems themselves are not affected.", this,
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Remove this alternative mix?",
+                              "\"" + mix->name + "\" will no longer be written. The stems themselves are not affected.",
+                              { "Remove the mix", "Cancel" }, this,
                        [safe, mixId] (bool yes)
                        {
                            auto* page = safe.getComponent();

@@ -116,9 +116,10 @@ void PresetPage::selectedRowsChanged (int)
     }
 
     juce::Component::SafePointer<PresetPage> page (this);
-    dialogs::askYesNo (juce::MessageBoxIconType::QuestionIcon, "Discard the changes to the current preset?",
-                       "The preset loaded in this session has unsaved edits. Loading another one discards them.",
-                       this,
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Discard the changes to the current preset?",
+                              "The preset loaded in this session has unsaved edits. Loading another one discards "
+                              "them. To keep them, choose Cancel, then Save or Save as.",
+                              { "Discard the changes", "Cancel" }, this,
                        [page] (bool yes)
                        {
                            if (page == nullptr)
@@ -322,9 +323,10 @@ void PresetPage::deletePreset()
     const auto row = juce::jmax (0, rowOfId (presetId));
     juce::Component::SafePointer<PresetPage> page (this);
 
-    dialogs::askYesNo (
+    dialogs::askBeforeActing (
         juce::MessageBoxIconType::WarningIcon, "Delete the preset '" + entry->name + "'?",
-        "This moves the preset file to the trash. It cannot be undone from inside Corvane.", this,
+        "This moves the preset file to the trash. It cannot be undone from inside Corvane.",
+        { "Move to the trash", "Cancel" }, this,
         [page, presetId, row] (bool yes)
         {
             if (page == nullptr || ! yes)
@@ -425,8 +427,9 @@ void PresetPage::restoreDefaults()
 {
     juce::Component::SafePointer<PresetPage> page (this);
 
-    dialogs::askYesNo (juce::MessageBoxIconType::QuestionIcon, "Restore the built-in presets?",
-                       "The presets that ship with Corvane are rewritten. Presets you created are not touched.", this,
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Restore the built-in presets?",
+                              "The presets that ship with Corvane are rewritten. Presets you created are not touched.",
+                              { "Restore the built-in presets", "Cancel" }, this,
                        [page] (bool yes)
                        {
                            if (page == nullptr || ! yes)

@@ -440,8 +440,8 @@ void PresetPage::deleteStem()
     }
 
     juce::Component::SafePointer<PresetPage> safe (this);
-    dialogs::askYesNo (juce::MessageBoxIconType::QuestionIcon, title, "Any track assigned to them becomes unassigned.",
-                       this,
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, title,
+                              "Any track assigned to them becomes unassigned.", { "Delete", "Cancel" }, this,
                        [safe, ids] (bool yes)
                        {
                            auto* page = safe.getComponent();
@@ -472,12 +472,12 @@ void PresetPage::deleteAllStems()
         return;
 
     juce::Component::SafePointer<PresetPage> safe (this);
-    dialogs::askYesNo (juce::MessageBoxIconType::WarningIcon, "Delete every stem?",
+    dialogs::askBeforeActing (juce::MessageBoxIconType::WarningIcon, "Delete every stem?",
                        "This removes all " + juce::String (count)
                            + " stems from this preset, with their keyword rules and their colours.\n\n"
                              "The preset keeps its name, its publisher fields and its export settings, and nothing "
                              "is written to the library until you save it.",
-                       this,
+                       { "Delete every stem", "Cancel" }, this,
                        [safe] (bool yes)
                        {
                            auto* page = safe.getComponent();

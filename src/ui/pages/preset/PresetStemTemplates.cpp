@@ -196,11 +196,11 @@ void PresetPage::confirmForgetTemplate (int index)
     const auto name = templates[(size_t) index].displayName;
     juce::Component::SafePointer<PresetPage> safe (this);
 
-    dialogs::askYesNo (juce::MessageBoxIconType::QuestionIcon, "Forget this template?",
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Forget this template?",
                        "'" + name
                            + "' is removed from the Add stem menu.\n\nStems already made from it are not touched: a "
                              "template is a starting point, and once a stem exists it is its own.",
-                       this,
+                       { "Forget the template", "Cancel" }, this,
                        [safe, name] (bool yes)
                        {
                            auto* page = safe.getComponent();

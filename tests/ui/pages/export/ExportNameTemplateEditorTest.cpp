@@ -386,6 +386,8 @@ TEST_F (NameTemplateEditorTest, ForgettingAWordAsksFirst)
     auto* box = recorder.waitForBox();
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->title, "Forget this word?");
+    EXPECT_EQ (box->buttons.act, "Forget the word");
+    EXPECT_EQ (box->buttons.keep, "Cancel");
     EXPECT_EQ (box->message, "\"Alt\" will no longer be offered when you build a file name.\n\n"
                              "Names that already use it are not affected.");
     EXPECT_EQ (box->icon, juce::MessageBoxIconType::QuestionIcon);

@@ -328,6 +328,8 @@ TEST_F (ImportPageTable, RemovesSelectedTracksAndClearsOnlyAfterAsking)
     ASSERT_NE (box, nullptr);
     EXPECT_TRUE (box->isQuestion());
     EXPECT_EQ (box->title, "Clear the track list?");
+    EXPECT_EQ (box->buttons.act, "Clear the list");
+    EXPECT_EQ (box->buttons.keep, "Cancel");
     EXPECT_EQ (box->message, "This removes every track from the list. The files on disk are not affected.");
     dialogs.answerBox (false);
     EXPECT_EQ (page->getNumRows(), 1);

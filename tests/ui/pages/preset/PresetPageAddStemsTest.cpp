@@ -158,6 +158,8 @@ TEST_F (PresetPageAddStems, UserTemplatesAreMadeUsedAndForgotten)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->icon, Icon::QuestionIcon);
     EXPECT_EQ (question->title, "Forget this template?");
+    EXPECT_EQ (question->buttons.act, "Forget the template");
+    EXPECT_EQ (question->buttons.keep, "Cancel");
     EXPECT_EQ (question->message, "'GLASS' is removed from the Add stem menu.\n\nStems already made from it are not "
                                   "touched: a template is a starting point, and once a stem exists it is its own.");
     dialogs.answerBox (false);

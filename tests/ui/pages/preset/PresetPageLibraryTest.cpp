@@ -45,7 +45,10 @@ TEST_F (PresetPageLibrary, ChoosingARowAsksBeforeUnsavedEditsAreDropped)
     EXPECT_EQ (question->icon, Icon::QuestionIcon);
     EXPECT_EQ (question->title, "Discard the changes to the current preset?");
     EXPECT_EQ (question->message,
-               "The preset loaded in this session has unsaved edits. Loading another one discards them.");
+               "The preset loaded in this session has unsaved edits. Loading another one discards them. To keep "
+               "them, choose Cancel, then Save or Save as.");
+    EXPECT_EQ (question->buttons.act, "Discard the changes");
+    EXPECT_EQ (question->buttons.keep, "Cancel");
     dialogs.answerBox (false);
     EXPECT_EQ (state().presetId, "builtin-hybrid-orchestra-example");
     EXPECT_EQ (session().getPreset().metadata.composer, "Ada Brennan");
@@ -267,6 +270,8 @@ TEST_F (PresetPageLibrary, DeleteAsksAndLoadsThePresetNowAtThatRow)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->icon, Icon::WarningIcon);
     EXPECT_EQ (question->title, "Delete the preset 'Birch'?");
+    EXPECT_EQ (question->buttons.act, "Move to the trash");
+    EXPECT_EQ (question->buttons.keep, "Cancel");
     EXPECT_EQ (question->message, "This moves the preset file to the trash. It cannot be undone from inside Corvane.");
     dialogs.answerBox (false);
     EXPECT_TRUE (birchFile.existsAsFile());
@@ -366,6 +371,8 @@ TEST_F (PresetPageLibrary, ExportImportAndRestore)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->icon, Icon::QuestionIcon);
     EXPECT_EQ (question->title, "Restore the built-in presets?");
+    EXPECT_EQ (question->buttons.act, "Restore the built-in presets");
+    EXPECT_EQ (question->buttons.keep, "Cancel");
     EXPECT_EQ (question->message,
                "The presets that ship with Corvane are rewritten. Presets you created are not touched.");
     dialogs.answerBox (false);

@@ -100,6 +100,8 @@ TEST_F (PresetPageMixTable, MixesAreAddedRenamedAndRemoved)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->icon, Icon::QuestionIcon);
     EXPECT_EQ (question->title, "Remove this alternative mix?");
+    EXPECT_EQ (question->buttons.act, "Remove the mix");
+    EXPECT_EQ (question->buttons.keep, "Cancel");
     EXPECT_EQ (question->message, "\"Underscore\" will no longer be written. The stems themselves are not affected.");
     pump (300);
     auto* prompt = topModal<juce::AlertWindow>();

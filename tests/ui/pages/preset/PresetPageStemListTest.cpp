@@ -317,6 +317,8 @@ TEST_F (PresetPageStemList, DeletingStemsAsksAndUnassignsTheirTracks)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->icon, Icon::QuestionIcon);
     EXPECT_EQ (question->title, "Delete the stem 'Brass'?");
+    EXPECT_EQ (question->buttons.act, "Delete");
+    EXPECT_EQ (question->buttons.keep, "Cancel");
     EXPECT_EQ (question->message, "Any track assigned to them becomes unassigned.");
     dialogs.answerBox (false);
     EXPECT_TRUE (stemNames().contains ("Brass"));
@@ -344,6 +346,8 @@ TEST_F (PresetPageStemList, DeletingStemsAsksAndUnassignsTheirTracks)
     question = dialogs.waitForBox();
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->title, "Delete 2 stems?  Percussion Low, Choir");
+    EXPECT_EQ (question->buttons.act, "Delete");
+    EXPECT_EQ (question->buttons.keep, "Cancel");
     dialogs.answerBox (true);
     EXPECT_FALSE (stemNames().contains ("Choir"));
     EXPECT_FALSE (stemNames().contains ("Percussion Low"));
@@ -365,6 +369,8 @@ TEST_F (PresetPageStemList, DeleteAllEmptiesTheListAndKeepsTheRest)
     ASSERT_NE (question, nullptr);
     EXPECT_EQ (question->icon, Icon::WarningIcon);
     EXPECT_EQ (question->title, "Delete every stem?");
+    EXPECT_EQ (question->buttons.act, "Delete every stem");
+    EXPECT_EQ (question->buttons.keep, "Cancel");
     EXPECT_EQ (question->message,
                "This removes all 16 stems from this preset, with their keyword rules and their colours.\n\nThe "
                "preset keeps its name, its publisher fields and its export settings, and nothing is written to the "
