@@ -260,6 +260,21 @@ bool AppState::hasUnsavedPresetChanges() const
     return ! library.ok || library.preset != session.getPreset();
 }
 
+AppState::UnsavedWork AppState::workQuittingWouldLose() const
+{
+    UnsavedWork work;
+    const auto projectOpen = projectFile != juce::File();
+    work.preset = hasUnsavedPresetChanges() && ! (projectOpen && session.getPreset() == projectPreset);
+    work.project = projectOpen && project::sessionStateText (session, outputFolder) != projectSessionState;
+    return work;
+}
+
+void AppState::rememberProjectContents()
+{
+    projectSessionState = project::sessionStateText (session, outputFolder);
+    projectPreset = session.getPreset();
+}
+
 void AppState::setLastReport (BatchReport report)
 {
     lastReport = std::move (report);
@@ -286,6 +301,7 @@ bool AppState::saveProject (const juce::File& file, juce::String& error)
         return false;
 
     projectFile = file;
+    rememberProjectContents();
     noteProjectFile (file);
     return true;
 }
@@ -322,6 +338,7 @@ bool AppState::loadProject (const juce::File& file, juce::String& error, juce::S
         setOutputFolder (result.document.outputFolder);
 
     projectFile = file;
+    rememberProjectContents();
     noteProjectFile (file);
     sendChangeMessage();
     return true;

@@ -78,6 +78,21 @@ public:
     // `presetId` (always true without one, or when it cannot be read).
     bool hasUnsavedPresetChanges() const;
 
+    // What quitting now would lose because it is saved nowhere.
+    struct UnsavedWork
+    {
+        // The session's preset differs from the library preset it came from
+        // and from the preset of the project file last opened or saved.
+        bool preset = false;
+        // A project file is open and the session's tracks, assignments, cues
+        // or the export folder differ from what it holds.
+        bool project = false;
+
+        bool any() const noexcept { return preset || project; }
+    };
+
+    UnsavedWork workQuittingWouldLose() const;
+
     void setLastReport (BatchReport report);
 
     // Renames a file of the last report within its folder; a change message
@@ -122,8 +137,14 @@ private:
     juce::Array<juce::File> readFileList (const juce::String& key, int limit) const;
     void putFirstInFileList (const juce::String& key, const juce::File& file, int limit);
     const StoredPreset& storedPreset() const;
+    void rememberProjectContents();
 
     mutable StoredPreset stored;
+
+    // What the project file last opened or saved holds, as the session stood
+    // right after the opening or saving.
+    juce::String projectSessionState;
+    Preset projectPreset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppState)
 };

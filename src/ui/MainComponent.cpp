@@ -496,17 +496,16 @@ void MainComponent::saveProject (bool saveAs)
                 return;
             }
 
-            juce::NativeMessageBox::showYesNoBox (
+            dialogs::askBeforeActing (
                 juce::MessageBoxIconType::WarningIcon, "Replace the existing project?",
                 "There is already a file named \"" + picked.getFileName() + "\" in "
                     + picked.getParentDirectory().getFullPathName() + ". Saving replaces it.",
-                safeThis.getComponent(),
-                juce::ModalCallbackFunction::create (
-                    [safeThis, picked] (int answer)
-                    {
-                        if (safeThis != nullptr && answer != 0)
-                            safeThis->saveProjectTo (picked);
-                    }));
+                { "Replace", "Cancel" }, safeThis.getComponent(),
+                [safeThis, picked] (bool replace)
+                {
+                    if (safeThis != nullptr && replace)
+                        safeThis->saveProjectTo (picked);
+                });
         });
 }
 
@@ -575,20 +574,22 @@ void MainComponent::requestClose (std::function<void()> continuation)
     }
 
     juce::Component::SafePointer<MainComponent> safeThis (this);
-    juce::NativeMessageBox::showYesNoBox (
+    dialogs::askBeforeActing (
         juce::MessageBoxIconType::QuestionIcon, "A render is still running",
-        "Closing now cancels it. Files already written stay where they are; nothing is left half-written.", this,
-        juce::ModalCallbackFunction::create (
-            [safeThis, continuation = std::move (continuation)] (int answer)
-            {
-                if (safeThis != nullptr && answer != 0)
-                    safeThis->requestQuit (continuation);
-            }));
+        "Closing now cancels it. Files already written stay where they are; nothing is left half-written.",
+        { "Stop the render and quit", "Keep rendering" }, this,
+        [safeThis, continuation = std::move (continuation)] (bool stop)
+        {
+            if (safeThis != nullptr && stop)
+                safeThis->requestQuit (continuation);
+        });
 }
 
 void MainComponent::requestQuit (std::function<void()> continuation)
 {
-    if (! appState.hasUnsavedPresetChanges())
+    const auto unsaved = appState.workQuittingWouldLose();
+
+    if (! unsaved.any())
     {
         appState.saveSettings();
         if (continuation)
@@ -596,19 +597,38 @@ void MainComponent::requestQuit (std::function<void()> continuation)
         return;
     }
 
+    const auto question = unsavedWorkQuestion (unsaved);
     juce::Component::SafePointer<MainComponent> safeThis (this);
-    dialogs::askYesNo (juce::MessageBoxIconType::WarningIcon, "The preset has unsaved changes",
-                       "Closing now loses the changes made to the preset '" + appState.session.getPreset().name
-                           + "'; save them first on the Preset page to keep them.",
-                       this,
-                       [safeThis, continuation = std::move (continuation)] (bool yes)
-                       {
-                           if (safeThis == nullptr || ! yes)
-                               return;
-                           safeThis->appState.saveSettings();
-                           if (continuation)
-                               continuation();
-                       });
+    dialogs::askBeforeActing (juce::MessageBoxIconType::WarningIcon, question.first, question.second,
+                              { "Quit without saving", "Cancel" }, this,
+                              [safeThis, continuation = std::move (continuation)] (bool quit)
+                              {
+                                  if (safeThis == nullptr || ! quit)
+                                      return;
+                                  safeThis->appState.saveSettings();
+                                  if (continuation)
+                                      continuation();
+                              });
+}
+
+std::pair<juce::String, juce::String> MainComponent::unsavedWorkQuestion (const AppState::UnsavedWork& unsaved) const
+{
+    const auto presetName = "'" + appState.session.getPreset().name + "'";
+    const auto projectName = "'" + appState.projectFile.getFileNameWithoutExtension() + "'";
+
+    // A project file holds its preset, so saving the project keeps both.
+    if (unsaved.project)
+        return { "The project has unsaved changes",
+                 "Closing now loses the changes made to the project " + projectName
+                     + (unsaved.preset ? " and to its preset " + presetName : juce::String())
+                     + " since it was last saved. To keep them, choose Cancel, then Save project in the Menu." };
+
+    const auto where = appState.projectFile != juce::File()
+                           ? juce::String ("save the preset on the Preset page, or Save project in the Menu")
+                           : juce::String ("save the preset on the Preset page");
+    return { "The preset has unsaved changes",
+             "Closing now loses the changes made to the preset " + presetName + ". To keep them, choose Cancel, then "
+                 + where + "." };
 }
 
 } // namespace brenlow::ui

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace brenlow::ui
 {
@@ -37,12 +38,13 @@ public:
     void updateFooter();
 
     // Saves the settings and runs the continuation. While a render runs it
-    // asks first; then, when the session's preset has unsaved changes, it
-    // asks whether to lose them. A No keeps the window open.
+    // asks first; then, when quitting would lose work saved nowhere (the
+    // preset, or the session of an open project), it asks whether to lose
+    // it. The safe answer keeps the window open.
     void requestClose (std::function<void()> continuation);
 
-    // The same for a quit request of the system, which asks only about the
-    // preset's unsaved changes (a running render is cancelled).
+    // The same for a quit request of the system, which asks only about work
+    // that would be lost (a running render is cancelled).
     void requestQuit (std::function<void()> continuation);
 
     void showMenu();
@@ -95,6 +97,9 @@ private:
     std::array<juce::Component*, pageCount> allPages() const;
     void menuItemChosen (int itemId, const juce::Array<juce::File>& recentProjects);
     void saveProjectTo (const juce::File& file);
+
+    // The title and text of the question before quitting loses that work.
+    std::pair<juce::String, juce::String> unsavedWorkQuestion (const AppState::UnsavedWork& unsaved) const;
 
     AppState appState;
     juce::TooltipWindow tooltipWindow { this, 600 };

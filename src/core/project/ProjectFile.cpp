@@ -139,6 +139,38 @@ CueRecord cueFromVar (const juce::var& entry)
     return cue;
 }
 
+// The session's part of a document: the folders its cues came from, the cues
+// and the tracks.
+struct SessionLists
+{
+    juce::Array<juce::var> folders, cues, tracks;
+};
+
+SessionLists sessionLists (const Session& session)
+{
+    SessionLists lists;
+    juce::StringArray folders;
+
+    for (const auto& cue : session.getGroups())
+    {
+        folders.addIfNotAlreadyThere (pathText (cue.folder));
+        lists.cues.add (cueToVar (cue));
+    }
+
+    for (const auto& track : session.getTracks())
+        lists.tracks.add (trackToVar (track));
+
+    for (const auto& folder : folders)
+        lists.folders.add (folder);
+
+    return lists;
+}
+
+juce::String outputFolderText (const juce::File& outputFolder)
+{
+    return outputFolder == juce::File() ? juce::String() : pathText (outputFolder);
+}
+
 // Reads one of the three lists; false (with the message) when it is too long.
 bool readList (const juce::var& root, const char* key, const juce::String& tooMany,
                LoadResult& result, const std::function<void (const juce::var&)>& readEntry)
@@ -164,37 +196,33 @@ bool readList (const juce::var& root, const char* key, const juce::String& tooMa
 
 juce::String toJson (const Session& session, const juce::File& outputFolder, bool recurseSubfolders)
 {
-    const auto cues = session.getGroups();
-
-    juce::StringArray folders;
-    juce::Array<juce::var> cueList, trackList;
-
-    for (const auto& cue : cues)
-    {
-        folders.addIfNotAlreadyThere (pathText (cue.folder));
-        cueList.add (cueToVar (cue));
-    }
-
-    for (const auto& track : session.getTracks())
-        trackList.add (trackToVar (track));
-
-    juce::Array<juce::var> folderList;
-
-    for (const auto& folder : folders)
-        folderList.add (folder);
+    const auto lists = sessionLists (session);
 
     auto* root = new juce::DynamicObject();
     root->setProperty ("format", formatName);
     root->setProperty ("schemaVersion", currentVersion);
     root->setProperty ("savedUtc", juce::Time::getCurrentTime().toISO8601 (true));
-    root->setProperty ("outputFolder", outputFolder == juce::File() ? juce::String() : pathText (outputFolder));
+    root->setProperty ("outputFolder", outputFolderText (outputFolder));
     root->setProperty ("recurseSubfolders", recurseSubfolders);
     root->setProperty ("preset", juce::JSON::parse (PresetSerializer::toJson (session.getPreset())));
-    root->setProperty ("importedFolders", folderList);
-    root->setProperty ("cues", cueList);
-    root->setProperty ("tracks", trackList);
+    root->setProperty ("importedFolders", lists.folders);
+    root->setProperty ("cues", lists.cues);
+    root->setProperty ("tracks", lists.tracks);
 
     return juce::JSON::toString (juce::var (root), false, 15);
+}
+
+juce::String sessionStateText (const Session& session, const juce::File& outputFolder)
+{
+    const auto lists = sessionLists (session);
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty ("outputFolder", outputFolderText (outputFolder));
+    root->setProperty ("importedFolders", lists.folders);
+    root->setProperty ("cues", lists.cues);
+    root->setProperty ("tracks", lists.tracks);
+
+    return juce::JSON::toString (juce::var (root), true, 15);
 }
 
 LoadResult fromJson (const juce::String& json)

@@ -65,6 +65,11 @@ struct LoadResult
 // The document as multi-line text; nothing is validated.
 juce::String toJson (const Session& session, const juce::File& outputFolder, bool recurseSubfolders);
 
+// What the document holds of the session and the output folder, without the
+// preset and the time of saving: equal texts mean that saving the session
+// again would store the same tracks, assignments, cues and output folder.
+juce::String sessionStateText (const Session& session, const juce::File& outputFolder);
+
 // Checks the document and reads it; ok only without errors. A preset that
 // reads without error but fails validation is accepted, its validation
 // errors reported as warnings: the render validates it again, and a project

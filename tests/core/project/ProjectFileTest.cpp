@@ -212,6 +212,62 @@ TEST (ProjectFile, SavingAndOpeningGivesBackTheSameSession)
     EXPECT_EQ (trackNamed (opened, "warm pad.wav")->source, AssignmentSource::manual);
 }
 
+// The session's state as the document holds it is the same for a session
+// and the one opened from its file, and every edit a project keeps changes
+// it; the preset does not take part.
+TEST (ProjectFile, TheSessionStateTellsEveryEditThatTheFileWouldKeep)
+{
+    Album album;
+    Session saved;
+    album.importInto (saved);
+    const auto outputFolder = album.folder.child ("Deliveries");
+
+    const auto read = project::fromJson (project::toJson (saved, outputFolder, true));
+    ASSERT_TRUE (read.ok) << read.validation.toString();
+    Session opened;
+    juce::StringArray missingFiles;
+    project::applyTo (opened, read.document, missingFiles);
+    const auto state = project::sessionStateText (saved, outputFolder);
+    EXPECT_EQ (project::sessionStateText (opened, outputFolder), state);
+
+    // The opened copies have ids of their own; their cue and track are found
+    // by folder and name.
+    const auto cue = [&album] (Session& s) { return cueOf (s, album.disc1).id; };
+    const auto kick = [] (Session& s) { return trackNamed (s, "kick.wav")->id; };
+    struct Edit
+    {
+        const char* what;
+        std::function<void (Session&, juce::File&)> apply;
+        bool changesState;
+    };
+    const Edit edits[] = {
+        { "an assignment", [&] (Session& s, juce::File&) { s.assignTracks ({ kick (s) }, stemIdNamed (s, "Strings"), false); }, true },
+        { "a lock", [&] (Session& s, juce::File&) { s.setLocked ({ kick (s) }, true); }, true },
+        { "a cue's name", [&] (Session& s, juce::File&) { s.renameGroup (cue (s), "Opening"); }, true },
+        { "a cue's trim", [&] (Session& s, juce::File&) { s.setGroupTrim (cue (s), 0.5); }, true },
+        { "a cue left out", [&] (Session& s, juce::File&) { s.setGroupIncluded (cue (s), false); }, true },
+        { "the tracks cleared", [] (Session& s, juce::File&) { s.clearTracks(); }, true },
+        { "the output folder", [&] (Session&, juce::File& folder) { folder = album.folder.child ("Elsewhere"); }, true },
+        { "the preset", [] (Session& s, juce::File&) {
+              auto preset = s.getPreset();
+              preset.exportSettings.headroom.targetDb = -6.0;
+              preset.name = "Album edits";
+              s.updatePresetInPlace (preset);
+          },
+          false },
+    };
+
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.what);
+        Session edited;
+        project::applyTo (edited, read.document, missingFiles);
+        auto folder = outputFolder;
+        edit.apply (edited, folder);
+        EXPECT_EQ (project::sessionStateText (edited, folder) != state, edit.changesState);
+    }
+}
+
 TEST (ProjectFile, TheDocumentHoldsTheSessionInTheOrderWritten)
 {
     Album album;

@@ -112,17 +112,15 @@ TEST_F (ApplicationTest, StartSwitchSaveReopenAndClose)
     ASSERT_TRUE (pumpUntil ([&session] { return session.getTracks().size() == 3; }, 10000));
     EXPECT_EQ (main.getCurrentPageIndex(), Page::importFiles);
 
-    // Closing asks about the preset's changes (the example preset replaced
-    // the stored one), then saves the settings before the continuation runs.
+    // The reopened project holds the session and its preset as they are:
+    // closing asks nothing and saves the settings before the continuation
+    // runs.
     const auto settingsFile = main.getAppState().settings->getFile();
     bool closed = false;
     test::DialogRecorder dialogs;
     main.requestClose ([&] { closed = settingsFile.existsAsFile(); });
-    auto* question = dialogs.waitForBox();
-    ASSERT_NE (question, nullptr);
-    EXPECT_EQ (question->title, "The preset has unsaved changes");
-    dialogs.answerBox (true);
-    EXPECT_TRUE (closed);
+    EXPECT_TRUE (pumpUntil ([&closed] { return closed; }));
+    EXPECT_TRUE (dialogs.boxes.empty());
 
     application.shutdown();
     EXPECT_EQ (application.getMainWindow(), nullptr);
@@ -159,6 +157,8 @@ TEST_F (ApplicationTest, TheSystemsQuitRequestAsksBeforeUnsavedPresetChangesAreL
         ASSERT_NE (box, nullptr) << "quit without asking";
         EXPECT_EQ (box->title, "The preset has unsaved changes");
         EXPECT_EQ (box->icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (box->buttons.act, "Quit without saving");
+        EXPECT_EQ (box->buttons.keep, "Cancel");
         EXPECT_EQ (quits, 1);
         dialogs.answerBox (quitAnyway);
         EXPECT_EQ (quits, quitAnyway ? 2 : 1);

@@ -267,12 +267,11 @@ TEST_F (ExportRunTest, ClosingDuringARenderAsksAndYesCancelsLeavingNoPartialFile
     ASSERT_TRUE (page().isRendering());
     bool closed = false;
     main().requestClose ([&] { closed = true; });
-    auto* alert = test::waitForAlert ("A render is still running");
-    ASSERT_NE (alert, nullptr);
+    auto* stop = dialogs.waitForBox();
+    ASSERT_NE (stop, nullptr);
+    EXPECT_EQ (stop->title, "A render is still running");
     screenshot (main(), "export-run-mid-render.png");
-    auto* yes = test::findButton (*alert, "Yes");
-    ASSERT_NE (yes, nullptr);
-    yes->triggerClick();
+    dialogs.answerBox (true);
     // Then the preset's unsaved changes (the test's export settings) are
     // asked about; the render goes on meanwhile.
     auto* question = dialogs.waitForBox();

@@ -166,7 +166,7 @@ TEST_F (MenuAndProjectTest, ReplacingAProjectUnderTheAddedExtensionIsAskedFirst)
     auto* question = test::waitForAlert ("Replace the existing project?");
     ASSERT_NE (question, nullptr);
     EXPECT_TRUE (test::alertMessage (*question).contains ("Delivery.crvp"));
-    test::findButton (*question, "No")->triggerClick();
+    test::findButton (*question, "Cancel")->triggerClick();
     ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     pump (100);
     EXPECT_EQ (target.loadFileAsString(), "keep me");
@@ -176,7 +176,7 @@ TEST_F (MenuAndProjectTest, ReplacingAProjectUnderTheAddedExtensionIsAskedFirst)
     ASSERT_TRUE (test::answerFileChooser ("Delivery"));
     question = test::waitForAlert ("Replace the existing project?");
     ASSERT_NE (question, nullptr);
-    test::findButton (*question, "Yes")->triggerClick();
+    test::findButton (*question, "Replace")->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return state().projectFile == target; }));
     EXPECT_TRUE (target.loadFileAsString().contains ("Kick.wav"));
 }
