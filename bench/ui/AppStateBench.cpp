@@ -72,7 +72,6 @@ struct LargePresetState
 // and kept while its file stays the same.
 void BM_UnsavedPresetChangesCached (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI messageManager;  // timers and change messages need one
     LargePresetState large;
 
     if (! large.saved)
@@ -86,7 +85,6 @@ BENCHMARK (BM_UnsavedPresetChangesCached)->Unit (benchmark::kMicrosecond);
 // The same question answered by reading and parsing the library file each time.
 void BM_UnsavedPresetChangesReadingTheFile (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI messageManager;  // timers and change messages need one
     LargePresetState large;
 
     if (! large.saved)

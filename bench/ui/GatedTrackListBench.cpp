@@ -1,7 +1,5 @@
 #include "ui/pages/export/GatedTrackList.h"
 
-#include "BenchMessageManager.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -50,7 +48,6 @@ std::vector<GatedTrackList::Row> twoHundredRows()
 // area it shows (1360 x 860) is painted again.
 void BM_GatedTrackList200RowsScrollFrame (benchmark::State& state)
 {
-    brenlow::bench::ensureMessageManager();
     GatedTrackList list;
     list.setRows (twoHundredRows());
     if (state.range (0) != 0)
@@ -81,7 +78,6 @@ BENCHMARK (BM_GatedTrackList200RowsScrollFrame)->Arg (0)->Arg (1)->Unit (benchma
 // The list painted whole, every row, as a check on what the clip saves.
 void BM_GatedTrackList200RowsPaintAll (benchmark::State& state)
 {
-    brenlow::bench::ensureMessageManager();
     GatedTrackList list;
     list.setRows (twoHundredRows());
     list.setSize (1360, list.getPreferredHeight());

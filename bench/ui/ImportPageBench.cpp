@@ -1,5 +1,5 @@
+#include "../BenchRun.h"
 #include "../ImportTree.h"
-#include "BenchMessageManager.h"
 
 #include "ui/AppState.h"
 #include "ui/pages/import/ImportPage.h"
@@ -18,8 +18,6 @@ struct FullImportPage
 {
     FullImportPage()
     {
-        brenlow::bench::ensureMessageManager();
-
         if (const char* previous = std::getenv ("HOME"))
             previousHome = juce::String::fromUTF8 (previous);
 
@@ -36,21 +34,27 @@ struct FullImportPage
         page->setSize (1336, 720);
     }
 
-    // Made once and never destroyed: components torn down among the static
-    // objects at exit would meet singletons already gone. Only its home
-    // folder is removed at exit.
-    static FullImportPage& get()
+    ~FullImportPage()
     {
-        static auto* shared = new FullImportPage();
-        static const HomeRemover remover { shared->home };
-        return *shared;
+        page.reset();
+        state.reset();
+        home.deleteRecursively();
+
+        if (previousHome.isNotEmpty())
+            ::setenv ("HOME", previousHome.toRawUTF8(), 1);
     }
 
-    struct HomeRemover
+    // Made once, shared by the benchmarks and deleted when they are done.
+    static FullImportPage& get()
     {
-        juce::File folder;
-        ~HomeRemover() { folder.deleteRecursively(); }
-    };
+        static auto* shared = []
+        {
+            auto* made = new FullImportPage();
+            brenlow::bench::atTheEndOfTheRun ([made] { delete made; });
+            return made;
+        }();
+        return *shared;
+    }
 
     juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("corvane_import_page_bench", {}, false);

@@ -1,8 +1,6 @@
 #include "ui/AppState.h"
 #include "ui/pages/preset/PresetPage.h"
 
-#include "BenchMessageManager.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,8 +15,6 @@ struct FullStemList
 {
     FullStemList()
     {
-        brenlow::bench::ensureMessageManager();
-
         if (const char* previous = std::getenv ("HOME"))
             previousHome = juce::String::fromUTF8 (previous);
 

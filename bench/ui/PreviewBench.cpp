@@ -1,7 +1,5 @@
 #include "ui/PreviewEngine.h"
 
-#include "BenchMessageManager.h"
-
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -49,7 +47,6 @@ const juce::File& fiveMinuteFile()
 // them, so the figure is the engine's, not the block clock's).
 void BM_PreviewPlayToFirstSound (benchmark::State& state)
 {
-    brenlow::bench::ensureMessageManager();
     const auto& file = fiveMinuteFile();
 
     brenlow::ui::PreviewEngine engine (brenlow::ui::PreviewEngine::PulledOutput {});

@@ -1,4 +1,5 @@
-#include "BenchMessageManager.h"
+#include "../BenchRun.h"
+
 #include "ui/AppState.h"
 #include "ui/pages/review/ReviewPage.h"
 
@@ -20,8 +21,6 @@ struct LargeReviewSession
 {
     LargeReviewSession()
     {
-        brenlow::bench::ensureMessageManager();
-
         if (const char* previous = std::getenv ("HOME"))
             previousHome = juce::String::fromUTF8 (previous);
 
@@ -101,27 +100,16 @@ struct LargeReviewSession
     std::unique_ptr<brenlow::ui::ReviewPage> page;
 };
 
-// Removes the bench's folders when the run ends; the session itself is
-// never torn down, like the message manager it needs (see
-// BenchMessageManager.h).
-struct FolderCleanup
-{
-    ~FolderCleanup()
-    {
-        for (auto& folder : folders)
-            folder.deleteRecursively();
-    }
-    juce::Array<juce::File> folders;
-};
-
+// Made once, shared by the benchmarks and deleted, with its folders, when
+// they are done.
 LargeReviewSession& largeSession()
 {
-    static FolderCleanup cleanup;
-    static auto* session = new LargeReviewSession();
-
-    if (cleanup.folders.isEmpty())
-        cleanup.folders = { session->root, session->home };
-
+    static auto* session = []
+    {
+        auto* made = new LargeReviewSession();
+        brenlow::bench::atTheEndOfTheRun ([made] { delete made; });
+        return made;
+    }();
     return *session;
 }
 

@@ -1,8 +1,6 @@
 #include "ui/widgets/SpectrogramView.h"
 #include "ui/widgets/WaveformView.h"
 
-#include "BenchMessageManager.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -57,7 +55,6 @@ const brenlow::WaveformEnvelope& twoThousandBuckets()
 // The largest image the view renders, from data of its size.
 void BM_SpectrogramImage2000x600 (benchmark::State& state)
 {
-    brenlow::bench::ensureMessageManager();
     const auto& data = orderTwelveData();
     for (auto _ : state)
     {
@@ -73,7 +70,6 @@ BENCHMARK (BM_SpectrogramImage2000x600)->Unit (benchmark::kMillisecond);
 // 60 Hz playhead update costs.
 void BM_WaveformViewPaint2000 (benchmark::State& state)
 {
-    brenlow::bench::ensureMessageManager();
     WaveformView view;
     view.setBounds (0, 0, 2006, 300);
     view.setEnvelope (twoThousandBuckets());
@@ -96,7 +92,6 @@ BENCHMARK (BM_WaveformViewPaint2000)->Unit (benchmark::kMillisecond);
 // the file and compact in a 240 x 28 table cell.
 void BM_WaveformDrawEnvelope (benchmark::State& state)
 {
-    brenlow::bench::ensureMessageManager();
     const auto zoomed = state.range (0) == 1;
     const auto width = zoomed ? 2000 : 240;
     const auto height = zoomed ? 300 : 28;

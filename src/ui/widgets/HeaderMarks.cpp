@@ -2,6 +2,8 @@
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/Artwork.h"
+#include "ui/AsyncDialogs.h"
+#include "ui/DesktopActions.h"
 #include "ui/Palette.h"
 
 #include <cmath>
@@ -66,8 +68,18 @@ void CompanyMark::paint (juce::Graphics& g)
 
 void CompanyMark::mouseUp (const juce::MouseEvent& event)
 {
-    if (event.mouseWasClicked())
-        juce::URL (makerWebSite).launchInDefaultBrowser();
+    if (! event.mouseWasClicked())
+        return;
+
+    // Without a browser that starts, the box gives the address to type in.
+    juce::Component::SafePointer<CompanyMark> safeThis (this);
+    openWebAddress (juce::URL (makerWebSite),
+                    [safeThis]
+                    {
+                        dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, "The web site could not be opened",
+                                             "The browser could not be launched.\n" + juce::String (makerWebSite),
+                                             safeThis.getComponent());
+                    });
 }
 
 } // namespace brenlow::ui

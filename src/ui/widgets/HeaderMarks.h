@@ -22,7 +22,7 @@ private:
 };
 
 // The maker's mark at the right end of the footer; a click opens the maker's
-// web site.
+// web site, or says in a box that no browser could be started for it.
 class CompanyMark : public juce::Component, public juce::SettableTooltipClient
 {
 public:

@@ -1,6 +1,6 @@
-// Opening the manual, a report or the output folder on the desktop: when
-// nothing can be started for it, a box says what was not opened and where
-// it is, so the user can open it by hand.
+// Opening the manual, a report, the output folder or the maker's web site on
+// the desktop: when nothing can be started for it, a box says what was not
+// opened and where it is, so the user can open it by hand.
 #include "ShellTestSupport.h"
 
 #include "ui/DesktopActions.h"
@@ -109,31 +109,41 @@ TEST_F (DesktopActionsTest, EveryOpenThatFailsSaysWhatAndWhereInAWarningBox)
 }
 
 // The desktop's own opener, replaced on the search path by a script that
-// notes its argument and fails for anything named "nohandler", as the
-// desktop's opener does when no application is set up for a kind of file.
-class DesktopOpenerTest : public ::testing::Test
+// notes its argument and fails for what matches the shell pattern, as the
+// desktop's opener does when no application is set up for a kind of file
+// (or when there is no browser at all).
+class ScopedFailingOpener
 {
-protected:
-    DesktopOpenerTest()
+public:
+    ScopedFailingOpener (const juce::File& folder, const juce::String& failingPattern)
+        : bin (folder.getChildFile ("bin")), log (folder.getChildFile ("asked.txt"))
     {
         bin.createDirectory();
         const auto script = bin.getChildFile ("xdg-open");
         script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\n"
-                                "case \"$1\" in *nohandler*) exit 3 ;; esac\nexit 0\n",
+                                "case \"$1\" in " + failingPattern + ") exit 3 ;; esac\nexit 0\n",
                                 false, false, "\n");
         script.setExecutePermission (true);
         previousPath = std::getenv ("PATH");
         setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
     }
 
-    ~DesktopOpenerTest() override { setenv ("PATH", previousPath.toRawUTF8(), 1); }
+    ~ScopedFailingOpener() { setenv ("PATH", previousPath.toRawUTF8(), 1); }
 
     juce::StringArray askedFor() const { return juce::StringArray::fromLines (log.loadFileAsString().trimEnd()); }
 
-    brenlow::test::ScopedHome home;
-    juce::File bin = home.home().getChildFile ("bin");
-    juce::File log = home.home().getChildFile ("asked.txt");
+private:
+    juce::File bin, log;
     juce::String previousPath;
+};
+
+class DesktopOpenerTest : public ::testing::Test
+{
+protected:
+    juce::StringArray askedFor() const { return opener.askedFor(); }
+
+    brenlow::test::ScopedHome home;
+    ScopedFailingOpener opener { home.home(), "*nohandler*" };
 };
 
 TEST_F (DesktopOpenerTest, AnOpenerThatEndsInAnErrorIsReportedAndEveryPathReachesItWhole)
@@ -171,6 +181,33 @@ TEST_F (DesktopOpenerTest, AnOpenerThatEndsInAnErrorIsReportedAndEveryPathReache
     EXPECT_EQ (pageFailures, 0);
     EXPECT_EQ (fileFailures, 1);
     EXPECT_EQ (webFailures, 1);
+}
+
+// The maker's mark in the footer of the started application, on a desktop
+// whose opener starts no browser for anything.
+class CompanyMarkWithoutBrowserTest : public test::MainWindowFixture
+{
+protected:
+    ScopedFailingOpener opener { home.home(), "*" };
+};
+
+TEST_F (CompanyMarkWithoutBrowserTest, AClickOnTheMarkThatStartsNoBrowserSaysSoWithTheAddress)
+{
+    openWindow();
+    test::DialogRecorder dialogs;
+    auto& mark = main().getCompanyMark();
+    ASSERT_TRUE (mark.isShowing());
+
+    test::clickAt (mark, mark.getLocalBounds().getCentre());
+
+    auto* box = dialogs.waitForBox (10000);
+    ASSERT_NE (box, nullptr) << "nothing said that the web site was not opened";
+    EXPECT_EQ (opener.askedFor(), juce::StringArray { CompanyMark::makerWebSite });
+    EXPECT_EQ (box->icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_FALSE (box->isQuestion());
+    EXPECT_EQ (box->title, "The web site could not be opened");
+    EXPECT_EQ (box->message, "The browser could not be launched.\n" + juce::String (CompanyMark::makerWebSite));
+    dialogs.answerBox (true);
 }
 
 } // namespace
