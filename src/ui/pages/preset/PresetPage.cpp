@@ -32,8 +32,8 @@ juce::String pluralSwitchTooltip()
 {
     return "Treat singular and plural as the same word, so a keyword written \"guitar\" also finds Guitars.wav "
            "and one written \"guitars\" also finds Guitar.wav. Applies to the exclusions as well.\n\n"
-           "Off by default: it changes which files land in which stem, and that is not a change to make behind "
-           "your back in a preset you rely on.";
+           "On by default, in both built-in presets and every new preset. Switching it changes which files land "
+           "in which stem, and that is not a change to make behind your back in a preset you rely on.";
 }
 
 void setLeftLabel (juce::Label& label, LabelTone tone)

@@ -69,6 +69,10 @@ TEST_F (PresetPageFields, NumberingAndPluralSwitchEditThePreset)
     EXPECT_EQ (unsavedText(), "");
 
     auto& plural = button ("Match singular and plural");
+    // Its tooltip names the state a preset starts in.
+    const auto startsOn = Preset::makeBuiltInDefault().schema.matchPlurals;
+    EXPECT_TRUE (plural.getTooltip().contains (startsOn ? "On by default" : "Off by default")) << plural.getTooltip();
+    EXPECT_FALSE (plural.getTooltip().contains (startsOn ? "Off by default" : "On by default")) << plural.getTooltip();
     const auto before = session().getPreset().schema.matchPlurals;
     click ("Match singular and plural");
     EXPECT_EQ (changes.take(), 1);
