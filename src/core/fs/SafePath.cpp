@@ -262,14 +262,48 @@ bool isUsableOutputDirectory (const juce::File& folder, juce::String& error)
 
     if (! folder.isDirectory())
     {
-        const auto created = folder.createDirectory();
+        // A missing folder can be made when the nearest folder above it that
+        // exists is a folder we may write into.
+        auto existing = folder.getParentDirectory();
 
-        if (created.failed() || ! folder.isDirectory())
+        while (! existing.exists() && existing.getParentDirectory() != existing)
+            existing = existing.getParentDirectory();
+
+        const auto reason = ! existing.isDirectory()  ? "'" + existing.getFullPathName() + "' is not a folder"
+                          : ! existing.hasWriteAccess() ? "'" + existing.getFullPathName() + "' is not writable"
+                                                        : juce::String();
+
+        if (reason.isNotEmpty())
         {
-            error = "The output folder could not be created: "
-                  + asSentenceEnd (created.failed() ? created.getErrorMessage() : juce::String ("the system refused it"));
+            error = "The output folder could not be created: " + asSentenceEnd (reason);
             return false;
         }
+    }
+    else if (! folder.hasWriteAccess())
+    {
+        error = "The output folder is not writable.";
+        return false;
+    }
+
+    error.clear();
+    return true;
+}
+
+bool createOutputDirectory (const juce::File& folder, juce::String& error)
+{
+    if (! isUsableOutputDirectory (folder, error))
+        return false;
+
+    if (folder.isDirectory())
+        return true;
+
+    const auto created = folder.createDirectory();
+
+    if (created.failed() || ! folder.isDirectory())
+    {
+        error = "The output folder could not be created: "
+              + asSentenceEnd (created.failed() ? created.getErrorMessage() : juce::String ("the system refused it"));
+        return false;
     }
 
     if (! folder.hasWriteAccess())

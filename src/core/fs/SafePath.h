@@ -64,8 +64,15 @@ bool isInsideDirectory (const juce::File& directory, const juce::File& candidate
 // would leave it. `result` is set only on success.
 bool resolveWithin (const juce::File& root, const juce::String& relativePath, juce::File& result);
 
-// The render's check of an export folder; creates it when missing.
+// The check of an export folder before a render; it changes nothing on disk.
+// A missing folder passes when it can be made: the nearest folder above it
+// that exists is a writable folder, not a file.
 bool isUsableOutputDirectory (const juce::File& folder, juce::String& error);
+
+// The same check, then makes the folder with its parents when it is missing,
+// telling why that failed in the check's sentences. For a run about to write
+// and a folder the user has just chosen.
+bool createOutputDirectory (const juce::File& folder, juce::String& error);
 
 // The system's reason for a failure, ending in exactly one full stop, so it
 // can close one of our sentences.

@@ -10,6 +10,7 @@
 #include "core/render/ParallelFrames.h"
 #include "core/render/ReconstructionCheck.h"
 #include "core/fs/NameText.h"
+#include "core/fs/SafePath.h"
 
 #include <cmath>
 #include <new>
@@ -151,6 +152,16 @@ RenderReport CueRenderer::run()
         if (! deliveryNames::checkTargets (request, nameError))
         {
             addError (nameError);
+            return finish();
+        }
+
+        // Planning only checked the cue's folder; it is made now that files
+        // go into it.
+        juce::String folderError;
+
+        if (! paths::createOutputDirectory (request.outputFolder, folderError))
+        {
+            addError (folderError);
             return finish();
         }
 

@@ -45,7 +45,8 @@ struct RenderRequest
     juce::StringArray unassignedTrackNames;
     bool measureOnly = false;             // analysis: measure, write nothing
 
-    // Creates the output folder when it is missing, unless measureOnly.
+    // Unless measureOnly, checks that the output folder exists or can be
+    // made; it makes nothing, the run does.
     ValidationResult validate() const;
 };
 

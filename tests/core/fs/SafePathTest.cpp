@@ -130,13 +130,31 @@ TEST (SafePath, UsableOutputDirectory)
     EXPECT_FALSE (paths::isUsableOutputDirectory (dir.child ("file"), error));
     EXPECT_EQ (error, "The output folder is an existing file.");
 
-    EXPECT_FALSE (paths::isUsableOutputDirectory (dir.child ("file/below"), error));
-    EXPECT_TRUE (error.startsWith ("The output folder could not be created: ")) << error;
+    // A missing folder is judged by the nearest one above it that exists;
+    // checking it makes nothing, making it makes it with its parents.
+    const auto belowFile = dir.child ("file/below/deeper");
+    const auto notAFolder = "The output folder could not be created: '" + dir.child ("file").getFullPathName()
+                          + "' is not a folder.";
+    EXPECT_FALSE (paths::isUsableOutputDirectory (belowFile, error));
+    EXPECT_EQ (error, notAFolder);
+    EXPECT_FALSE (paths::createOutputDirectory (belowFile, error));
+    EXPECT_EQ (error, notAFolder);
+    EXPECT_EQ (dir.child ("file").loadFileAsString(), "x");
 
     const auto fresh = dir.child ("new/deep/out");
     EXPECT_TRUE (paths::isUsableOutputDirectory (fresh, error));
     EXPECT_EQ (error, "");
+    EXPECT_FALSE (dir.child ("new").exists());
+
+    error = "stale";
+    EXPECT_TRUE (paths::createOutputDirectory (fresh, error));
+    EXPECT_EQ (error, "");
     EXPECT_TRUE (fresh.isDirectory());
+    EXPECT_TRUE (paths::createOutputDirectory (fresh, error));
+    EXPECT_TRUE (paths::isUsableOutputDirectory (fresh, error));
+
+    EXPECT_FALSE (paths::createOutputDirectory (dir.child ("file"), error));
+    EXPECT_EQ (error, "The output folder is an existing file.");
 }
 
 TEST (SafePath, PathLengthCountsCharactersNotBytes)

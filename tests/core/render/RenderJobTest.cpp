@@ -113,6 +113,34 @@ TEST_F (BatchRender, AnalysisNeverSharesAGain)
     EXPECT_FALSE (folder.child ("out").exists());
 }
 
+// Planning leaves the disk alone; the run makes the folders it writes into,
+// and a cue whose folder cannot be made fails with the reason in its report.
+TEST_F (BatchRender, TheRunMakesTheFoldersPlanningOnlyChecked)
+{
+    const auto out = folder.child ("out");
+    const auto requests = plan();
+    ASSERT_EQ (requests.size(), 2u);
+    EXPECT_EQ (requests[0].outputFolder, out.getChildFile ("Cue A"));
+    EXPECT_FALSE (out.exists());
+
+    const auto batch = RenderJob::runBatchSynchronously (requests, nullptr, {});
+    EXPECT_TRUE (batch.allSucceeded) << batch.toText();
+    for (const auto& request : requests)
+        EXPECT_TRUE (filesBelow (request.outputFolder).contains (request.cueName + "_Full Mix.wav"))
+            << filesBelow (out).joinIntoString (" | ");
+
+    // A file put where the export folder was after planning.
+    ASSERT_TRUE (out.deleteRecursively());
+    ASSERT_TRUE (out.replaceWithText ("in the way"));
+    const auto blocked = RenderJob::runBatchSynchronously ({ requests[0] }, nullptr, {});
+    ASSERT_EQ (blocked.reports.size(), 1u);
+    EXPECT_FALSE (blocked.reports[0].succeeded);
+    EXPECT_EQ (blocked.reports[0].errors,
+               juce::StringArray ("The output folder could not be created: '" + out.getFullPathName() + "' is not a folder."));
+    EXPECT_TRUE (blocked.reports[0].writtenFiles.empty());
+    EXPECT_EQ (out.loadFileAsString(), "in the way");
+}
+
 // Stopping as soon as the render enters a phase.
 struct StopCase
 {

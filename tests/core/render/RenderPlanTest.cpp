@@ -104,7 +104,7 @@ TEST (RenderPlan, WithoutCuesOneRequestCoversEveryTrack)
 
     const auto& request = batch.results[0].request;
     EXPECT_EQ (request.outputFolder, session.exportFolder());
-    EXPECT_TRUE (session.exportFolder().isDirectory());  // an export creates its folder
+    EXPECT_FALSE (session.exportFolder().exists());  // planning makes no folder; the run does
     EXPECT_EQ (request.unassignedTrackNames, juce::StringArray ({ "vox.wav" }));
     EXPECT_EQ (request.preset.metadata.cue, "Preset cue");
     EXPECT_EQ (request.channels, 2);
@@ -356,12 +356,42 @@ TEST (RenderPlan, RequestValidationErrors)
     EXPECT_FALSE (temp.child ("never").exists());
 
     EXPECT_TRUE (request.validate().errors.isEmpty());
-    EXPECT_TRUE (temp.child ("out").isDirectory());
+    EXPECT_FALSE (temp.child ("out").exists());
 
     auto noStems = request;
     noStems.preset.schema.stems.clear();
     EXPECT_TRUE (noStems.validate().errors.contains (
         "This preset has no stems, so there is nothing to deliver. Add the stems your publisher asks for in step 2."));
+}
+
+// Planning an export looks at the folders without making any: a refused or
+// declined export leaves the disk as it was.
+TEST (RenderPlan, AnExportChecksItsFoldersWithoutMakingThem)
+{
+    PlanFixture session;
+    session.preset.exportSettings.batch.mirrorFolderStructure = false;
+    session.preset.exportSettings.batch.folderPerCue = true;
+    session.addCue ("a", "Cue 1");
+    session.addCue ("b", "Cue 2");
+    session.addTrack ("a.wav", "drums", "a");
+    session.addTrack ("b.wav", "drums", "b");
+
+    const auto batch = session.plan();
+    ASSERT_EQ (batch.results.size(), 2u);
+    EXPECT_TRUE (batch.allOk) << batch.validation.toString();
+    EXPECT_EQ (batch.results[1].request.outputFolder, session.exportFolder().getChildFile ("Cue 2"));
+    EXPECT_FALSE (session.exportFolder().exists());
+
+    // A file where the export folder would go: every cue is refused, and
+    // the file stays as it was.
+    ASSERT_TRUE (session.exportFolder().replaceWithText ("notes"));
+    const auto refused = session.plan();
+    EXPECT_FALSE (refused.allOk);
+    const auto reason = "The output folder could not be created: '" + session.exportFolder().getFullPathName()
+                      + "' is not a folder.";
+    EXPECT_EQ (refused.validation.errors, juce::StringArray ("Cue 1: " + reason, "Cue 2: " + reason));
+    EXPECT_TRUE (session.exportFolder().existsAsFile());
+    EXPECT_EQ (session.exportFolder().loadFileAsString(), "notes");
 }
 
 TEST (RenderPlan, MoreThanTheTrackLimitStopsPlanning)

@@ -230,7 +230,10 @@ void ExportPage::refreshPresetStrip()
 void ExportPage::refreshNamingPreview()
 {
     const auto& session = appState.session;
-    controls.showSession (session.getPreset(), session.getTracks(), session.getGroups());
+    // A track or an assignment can add lines to the preview without any
+    // other change that lays the blocks out.
+    if (controls.showSession (session.getPreset(), session.getTracks(), session.getGroups()))
+        layOutContent();
 }
 
 void ExportPage::refreshValidation()

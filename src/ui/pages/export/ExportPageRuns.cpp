@@ -199,7 +199,7 @@ void ExportPage::chooseOutputFolder()
                              return;
                          const auto folder = chosen.getFirst();
                          juce::String error;
-                         if (! paths::isUsableOutputDirectory (folder, error))
+                         if (! paths::createOutputDirectory (folder, error))
                          {
                              dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, "That folder cannot be used",
                                                   error, page.getComponent());

@@ -66,11 +66,11 @@ void ExportSettingsControls::refreshDependents (const ExportSettings& settings)
 namespace brenlow::ui
 {
 
-void ExportSettingsControls::showSession (const Preset& preset, const std::vector<TrackItem>& tracks,
+bool ExportSettingsControls::showSession (const Preset& preset, const std::vector<TrackItem>& tracks,
                                           const std::vector<TrackGroup>& cueList)
 {
-    namingRules.showPreview (namingPreviewText (preset, tracks, cueList));
     cues.showCues (cueList);
+    return namingRules.showPreview (namingPreviewText (preset, tracks, cueList));
 }
 
 } // namespace brenlow::ui

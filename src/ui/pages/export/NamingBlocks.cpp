@@ -9,6 +9,11 @@
 
 namespace brenlow::ui
 {
+namespace
+{
+// The preview keeps room for this many lines however few it shows.
+constexpr int previewMinimumLines = 4;
+} // namespace
 
 NamingBlock::NamingBlock()
     : SettingsBlock ("File naming", {})
@@ -107,7 +112,7 @@ NamingRulesBlock::NamingRulesBlock()
     addRow (&collisionLabel, &collisionBox, 30, comboSized);
     addRow (&previewCaption, nullptr, 20);
     addRow ({ nullptr, &preview,
-              [this] (int) { return preview.getPreferredHeight (4) + (int) std::ceil (preview.font.getHeight() * preview.lineSpacing) / 2; },
+              [this] (int) { return preview.getPreferredHeight (previewMinimumLines) + (int) std::ceil (preview.font.getHeight() * preview.lineSpacing) / 2; },
               0, false });
 }
 
@@ -163,12 +168,14 @@ void NamingRulesBlock::resized()
     SettingsBlock::resized();
 }
 
-void NamingRulesBlock::showPreview (const juce::String& text)
+bool NamingRulesBlock::showPreview (const juce::String& text)
 {
     if (text == preview.text)
-        return;
+        return false;
+    const auto height = preview.getPreferredHeight (previewMinimumLines);
     preview.text = text;
     preview.repaint();
+    return preview.getPreferredHeight (previewMinimumLines) != height;
 }
 
 } // namespace brenlow::ui

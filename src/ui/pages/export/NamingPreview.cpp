@@ -56,9 +56,11 @@ juce::String namingPreviewText (const Preset& preset, const std::vector<TrackIte
     const auto rate = deliveryNames::outputRateOf (request, format);
 
     juce::StringArray unknownTokens;
-    juce::StringArray lines;
+    juce::StringArray lines, mixLines;
     int stems = 0, alternativeMixes = 0;
 
+    // The stems come first in writing order; the mixes follow the count of
+    // stems left out.
     for (const auto& deliverable : deliveryNames::deliverablesOf (request))
     {
         const auto kind = deliverable.kind;
@@ -68,8 +70,14 @@ juce::String namingPreviewText (const Preset& preset, const std::vector<TrackIte
             continue;
 
         const auto context = deliveryNames::contextFor (request, format, deliverable, rate);
-        lines.add (FileNameBuilder::makeFileName (deliverable.nameTemplate, context, naming, &unknownTokens));
+        (kind == DeliverableKind::stem ? lines : mixLines)
+            .add (FileNameBuilder::makeFileName (deliverable.nameTemplate, context, naming, &unknownTokens));
     }
+
+    if (stems >= 4)
+        lines.add ("... and " + juce::String (stems - 3) + " more stem(s)");
+
+    lines.addArray (mixLines);
 
     if (alternativeMixes >= 3)
         lines.add ("... and " + juce::String (alternativeMixes - 2) + " more alternative mix(es)");

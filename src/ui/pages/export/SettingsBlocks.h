@@ -166,8 +166,10 @@ public:
     void pullFrom (const ExportSettings&) override;
     void pushTo (ExportSettings&) const override;
 
-    // Shows the preview lines, repainting only when they changed.
-    void showPreview (const juce::String& text);
+    // Shows the preview lines, repainting only when they changed. True when
+    // the preview now needs another height, so the blocks must be laid out
+    // again.
+    bool showPreview (const juce::String& text);
 
     // The separator's caption takes the label column, so its box lines up
     // with the controls below.
@@ -253,8 +255,9 @@ public:
     void pushTo (ExportSettings& settings);
     void refreshDependents (const ExportSettings& settings);
 
-    // The example names under "Preview" and the cue count under "Cues".
-    void showSession (const Preset& preset, const std::vector<TrackItem>& tracks, const std::vector<TrackGroup>& cues);
+    // The example names under "Preview" and the cue count under "Cues";
+    // true when the preview now needs another height.
+    bool showSession (const Preset& preset, const std::vector<TrackItem>& tracks, const std::vector<TrackGroup>& cues);
 
     // Each block, in the order the layout registers them.
     std::vector<SettingsBlock*> blocks();

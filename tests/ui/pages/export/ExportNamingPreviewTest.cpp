@@ -54,8 +54,9 @@ struct PreviewFixture : ::testing::Test
     }
 
     // The names the render writes, in the preview's order: the stems, the
-    // full mix, the alternative mixes (first format only).
-    juce::StringArray renderedNames (const Preset& edited, const juce::String& runName)
+    // full mix, the alternative mixes (first format only). `stemsWritten`,
+    // when given, receives the number of stems written.
+    juce::StringArray renderedNames (const Preset& edited, const juce::String& runName, int* stemsWritten = nullptr)
     {
         session.updatePresetInPlace (edited);
         const auto output = folder.child ("out-" + runName);
@@ -84,6 +85,8 @@ struct PreviewFixture : ::testing::Test
                          : file.kind == DeliverableKind::fullMix ? mixNames : alternativeNames;
             list.add (file.file.getFileName());
         }
+        if (stemsWritten != nullptr)
+            *stemsWritten = stemNames.size();
         juce::StringArray names;
         for (int i = 0; i < juce::jmin (3, stemNames.size()); ++i)
             names.add (stemNames[i]);
@@ -178,7 +181,57 @@ TEST_F (PreviewFixture, MoreMixesUnknownTokensAndNothingImported)
     edited.exportSettings.naming.stemTemplate = "{cue}_{stemIndex}";
     edited.metadata.cue = "Main Title";
     session.updatePresetInPlace (edited);
-    EXPECT_EQ (namingPreviewText (session.getPreset(), {}, {}), "Main Title_01.wav\nMain Title_02.wav\nMain Title_03.wav");
+    // Every stem of the preset counts as written then.
+    ASSERT_EQ (session.getPreset().schema.stems.size(), 16u);
+    EXPECT_EQ (namingPreviewText (session.getPreset(), {}, {}),
+               "Main Title_01.wav\nMain Title_02.wav\nMain Title_03.wav\n... and 13 more stem(s)");
+}
+
+// The stems past the third are counted after the third, in the words used
+// for the alternative mixes past the second: those the first cue writes.
+TEST_F (PreviewFixture, TheStemsPastTheThirdAreCounted)
+{
+    const auto& stems = preset.schema.stems;
+    const auto preview = [this] { return juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getTracks(), session.getGroups())); };
+    const auto withPolicy = [this] (EmptyStemPolicy policy)
+    {
+        auto edited = session.getPreset();
+        edited.exportSettings.emptyStemPolicy = policy;
+        session.updatePresetInPlace (edited);
+    };
+
+    // Three stems written, the 13 empty ones skipped: nothing to count.
+    auto lines = preview();
+    ASSERT_EQ (lines.size(), 6) << lines.joinIntoString ("\n");
+    EXPECT_FALSE (lines.joinIntoString ("\n").contains ("more stem(s)")) << lines.joinIntoString ("\n");
+
+    // The empty ones written as silence: all 16 are written.
+    withPolicy (EmptyStemPolicy::exportSilence);
+    lines = preview();
+    ASSERT_EQ (lines.size(), 7) << lines.joinIntoString ("\n");
+    EXPECT_EQ (lines[3], "... and 13 more stem(s)");
+    withPolicy (EmptyStemPolicy::skip);
+
+    // Seven stems with a track each, the rest skipped.
+    const auto cue = folder.child ("sources/Harbour Lights");
+    for (const auto* name : { "horns", "choir", "synth", "bass" })
+        test::exportWriteTone (cue.getChildFile (juce::String (name) + ".wav"), 550.0);
+    session.importPaths ({ cue }, true);
+    ASSERT_EQ (session.getGroups().size(), 1u);
+    ASSERT_EQ (session.getTracks().size(), 7u);
+    for (size_t i = 0; i < session.getTracks().size(); ++i)
+        session.assignTracks ({ session.getTracks()[i].id }, stems[i].id, false);
+
+    lines = preview();
+    ASSERT_EQ (lines.size(), 7) << lines.joinIntoString ("\n");
+    EXPECT_EQ (lines[3], "... and 4 more stem(s)");
+    // The names around the count are those the render writes.
+    lines.remove (3);
+    const auto current = session.getPreset();
+    int stemsWritten = 0;
+    const auto written = renderedNames (current, "seven stems", &stemsWritten);
+    EXPECT_EQ (stemsWritten, 7);
+    EXPECT_EQ (lines.joinIntoString ("\n"), written.joinIntoString ("\n"));
 }
 
 } // namespace
@@ -228,7 +281,10 @@ TEST_F (PreviewFixture, EmptyStemsBeforeAndBetweenAreNumberedAsTheRenderNumbersT
         edited.exportSettings.naming.numbering = variant.numbering;
         edited.exportSettings.naming.numberMixesFirst = variant.mixesFirst;
         edited.exportSettings.emptyStemPolicy = variant.emptyPolicy;
-        const auto written = renderedNames (edited, juce::String ("gaps ") + variant.name);
+        int stemsWritten = 0;
+        auto written = renderedNames (edited, juce::String ("gaps ") + variant.name, &stemsWritten);
+        if (stemsWritten > 3)
+            written.insert (3, "... and " + juce::String (stemsWritten - 3) + " more stem(s)");
         const auto preview = juce::StringArray::fromLines (namingPreviewText (session.getPreset(), session.getTracks(), session.getGroups()));
         EXPECT_EQ (preview.joinIntoString ("\n"), written.joinIntoString ("\n")) << variant.name;
     }

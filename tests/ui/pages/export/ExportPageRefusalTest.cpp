@@ -4,6 +4,7 @@
 #include "DialogRecorder.h"
 #include "ExportPageLayoutTestSupport.h"
 #include "GuiTestSupport.h"
+#include "support/ToneFiles.h"
 
 #include "core/model/Preset.h"
 #include "core/render/RenderPlan.h"
@@ -63,8 +64,108 @@ TEST_F (ExportPageRefusalTest, APlanWithErrorsIsRefusedWithItsReasonsAndNothingI
     EXPECT_FALSE (page->isRendering());
     EXPECT_TRUE (render.isEnabled());
     EXPECT_FALSE (page->getRenderBar().cancelButton.isEnabled());
-    // Checking the plan makes the cues' folders; nothing is written into them.
-    EXPECT_TRUE (deliveries.findChildFiles (juce::File::findFiles, true).isEmpty());
+    // Checking the plan makes no folder.
+    EXPECT_FALSE (deliveries.exists());
+}
+
+// Everything below a folder, files and folders (ending in a slash), as
+// paths relative to it, one a line.
+juce::String listedBelow (const juce::File& folder)
+{
+    juce::StringArray entries;
+    for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+        entries.add (entry.getRelativePathFrom (folder) + (entry.isDirectory() ? "/" : ""));
+    entries.sort (false);
+    return entries.joinIntoString ("\n");
+}
+
+// An export that does not start leaves the export folder as it was, whether
+// the plan refused it or the user declined its warnings; one that starts
+// makes its folders and writes into them.
+TEST_F (ExportPageRefusalTest, OnlyAnExportThatStartsMakesFoldersInTheExportFolder)
+{
+    open();
+    auto& session = state->session;
+    session.setPreset (Preset::makeHybridOrchestraExample());
+    // A stereo and a mono track placed by hand (mixing them is a warning) and
+    // one left unassigned.
+    const auto cue = home.home().getChildFile ("Sources/1M01 Harbour Lights");
+    test::exportWriteTone (cue.getChildFile ("Brass.wav"), 220.0);
+    ASSERT_TRUE (brenlow::test::writeAudioFile (cue.getChildFile ("Strings.wav"), brenlow::test::AudioFileKind::wav,
+                                                48000.0, 1, 4800, brenlow::test::tone (48000.0, 330.0, 0.2), 24));
+    test::exportWriteTone (cue.getChildFile ("Room Tone.wav"), 440.0);
+    session.importPaths ({ cue }, true);
+    ASSERT_EQ (session.getTracks().size(), 3u);
+    const auto& stems = session.getPreset().schema.stems;
+    for (const auto& track : session.getTracks())
+        if (const auto name = track.file.getFileNameWithoutExtension(); name != "Room Tone")
+            session.assignTracks ({ track.id }, stems[name == "Brass" ? 0 : 1].id, true);
+
+    // An export folder holding an earlier delivery.
+    const auto deliveries = home.home().getChildFile ("Deliveries");
+    ASSERT_TRUE (deliveries.getChildFile ("Earlier").createDirectory());
+    ASSERT_TRUE (deliveries.getChildFile ("Earlier/1M00 Prologue_Full Mix.wav").replaceWithText ("audio"));
+    ASSERT_TRUE (deliveries.getChildFile ("notes.txt").replaceWithText ("for the publisher"));
+    state->setOutputFolder (deliveries);
+    const auto before = listedBelow (deliveries);
+
+    auto& render = page->getRenderBar().renderButton;
+    const auto refuseUnassigned = [&] (bool refuse)
+    {
+        auto preset = session.getPreset();
+        preset.exportSettings.requireDecisionOnUnassigned = refuse;
+        session.updatePresetInPlace (preset);
+        // The page's refresh plans once more before the click.
+        test::pumpTimerTicks (100, 2);
+    };
+    const auto clickRender = [&]
+    {
+        ASSERT_TRUE (test::pumpUntil ([&] { return render.isEnabled(); }));
+        test::exportClickAt (render, render.getLocalBounds().getCentre());
+    };
+
+    // Refused: an unassigned track while the preset refuses that.
+    refuseUnassigned (true);
+    clickRender();
+    auto* box = dialogs.waitForBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->title, "The export cannot start");
+    EXPECT_TRUE (box->message.contains ("1 track(s) are still unassigned")) << box->message;
+    dialogs.answerBox (true);
+    test::pump (300);
+    EXPECT_FALSE (page->isRendering());
+    EXPECT_EQ (listedBelow (deliveries), before);
+
+    // Declined: only warnings, and the user says No.
+    refuseUnassigned (false);
+    clickRender();
+    box = dialogs.waitForBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->title, "Continue with these warnings?");
+    EXPECT_TRUE (box->isQuestion());
+    dialogs.answerBox (false);
+    test::pump (300);
+    EXPECT_FALSE (page->isRendering());
+    EXPECT_EQ (listedBelow (deliveries), before);
+
+    // Accepted: the run makes the cue's folders and writes its files beside
+    // the earlier delivery.
+    clickRender();
+    box = dialogs.waitForBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->title, "Continue with these warnings?");
+    dialogs.answerBox (true);
+    ASSERT_TRUE (test::pumpUntil ([&] { return state->hasLastReport && ! page->isRendering(); }, 60000));
+    ASSERT_EQ (state->lastReport.reports.size(), 1u);
+    EXPECT_TRUE (state->lastReport.reports[0].succeeded) << state->lastReport.reports[0].toText();
+    const auto after = juce::StringArray::fromLines (listedBelow (deliveries));
+    for (const auto& entry : juce::StringArray::fromLines (before))
+        EXPECT_TRUE (after.contains (entry)) << entry;
+    EXPECT_TRUE (after.contains ("1M01 Harbour Lights/")) << after.joinIntoString ("\n");
+    const auto written = deliveries.getChildFile ("1M01 Harbour Lights").findChildFiles (juce::File::findFiles, true, "*.wav");
+    EXPECT_EQ (written.size(), (int) state->lastReport.reports[0].writtenFiles.size());
+    EXPECT_GE (written.size(), 3);
+    EXPECT_TRUE (dialogs.boxes.empty());
 }
 
 // A file where the library's folder was stops every write, even one made

@@ -153,6 +153,30 @@ TEST_F (ExportPageTest, ScreenshotWithThreeCues)
     test::exportScreenshot (*page, "export-page-stack.png");
 }
 
+// An assignment made while the page is shown can give the preview a line
+// more; the page makes room for it.
+TEST_F (ExportPageTest, ThePreviewGrowsWithItsLines)
+{
+    importCues (1, 4, { "strings", "brass", "taiko", "brass two" });
+    open();
+    const auto lines = [this] { return juce::StringArray::fromLines (preview().text).size(); };
+    ASSERT_EQ (lines(), 4) << preview().text;   // both brass tracks on one stem
+
+    // The second brass track on a stem of its own: four stems are written.
+    const auto& session = state.session;
+    for (const auto& track : session.getTracks())
+        if (track.file.getFileName() == "brass two.wav")
+            state.session.assignTracks ({ track.id }, session.getPreset().schema.stems.back().id, false);
+    ASSERT_TRUE (test::pumpUntil ([&] { return lines() == 5; })) << preview().text;
+    ASSERT_TRUE (test::pumpTimerTicks (100, 1));
+    EXPECT_TRUE (preview().text.contains ("... and 1 more stem(s)")) << preview().text;
+
+    // Every line is inside the preview, and the preview inside its block.
+    EXPECT_GE (preview().getHeight(), preview().getPreferredHeight (lines()));
+    EXPECT_LE (preview().getBottom(), preview().getParentHeight());
+    test::exportScreenshot (*page, "export-page-preview-more-stems.png");
+}
+
 // The page's own work on the message thread for a session of 2048 tracks in
 // 100 cues: printed, not asserted.
 TEST_F (ExportPageTest, LongestStallWith2048Tracks)
