@@ -128,8 +128,10 @@ std::vector<int> stemNumbersOf (const RenderRequest& request)
 
 int listedNumberOf (const StemPlan& plan, int stemNumber)
 {
-    const bool carriesNumber = writesStem (plan) && plan.nameTemplate.contains ("{stemIndex}");
-    return carriesNumber ? stemNumber : plan.index;
+    if (! writesStem (plan))
+        return stemNumber;
+
+    return plan.nameTemplate.contains ("{stemIndex}") ? stemNumber : plan.index;
 }
 
 std::vector<Deliverable> deliverablesOf (const RenderRequest& request)

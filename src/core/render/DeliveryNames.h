@@ -27,8 +27,10 @@ bool writesStem (const StemPlan& plan);
 std::vector<int> stemNumbersOf (const RenderRequest& request);
 
 // The number the paperwork gives a stem: the one its files carry, or its
-// schema number when no file of it carries one (not written, or a name
-// template without {stemIndex}).
+// schema number when its files carry none (a name template without
+// {stemIndex}). A stem that is not written keeps the number it would carry:
+// its schema number, or 0 (none) when the written stems were renumbered
+// 1..N, since its schema number may then be another stem's.
 int listedNumberOf (const StemPlan& plan, int stemNumber);
 
 // Every deliverable the render of the request writes, in writing order: the

@@ -32,7 +32,9 @@ BatchReport runQueue (std::vector<RenderRequest> requests, const std::function<b
 
     const auto count = (int) requests.size();
     const auto& first = requests.front();
-    batch.outputRoot = first.outputFolder;
+    // The folder the user chose, not the first cue's folder inside it; a
+    // request made without the planner names only its own folder.
+    batch.outputRoot = first.exportFolder != juce::File() ? first.exportFolder : first.outputFolder;
     double base = 0.0;
 
     if (first.preset.exportSettings.batch.gainMode == BatchGainMode::sharedAcrossBatch && count > 1

@@ -118,6 +118,7 @@ RenderPlanner::Result RenderPlanner::build (const Preset& preset,
     auto& request = result.request;
     request.preset = preset;
     request.outputFolder = outputFolder;
+    request.exportFolder = outputFolder;
     request.measureOnly = measureOnly;
     request.sampleRate = preset.exportSettings.masterSampleRate;
 
@@ -243,6 +244,7 @@ RenderPlanner::BatchResult RenderPlanner::buildBatch (const Preset& preset,
         const auto folder = cue.outputFolderUnder (exportFolder, batchSettings.mirrorFolderStructure, batchSettings.folderPerCue);
 
         auto result = build (cuePreset, cueTracks, folder, measureOnly);
+        result.request.exportFolder = exportFolder;
         result.request.cueName = cue.name;
         result.request.sourceFolder = cue.relativePath;
         result.request.groupId = cue.id;

@@ -32,6 +32,7 @@ struct RenderRequest
 {
     Preset preset;                        // a copy adjusted for the cue
     juce::File outputFolder;
+    juce::File exportFolder;              // the folder chosen for the whole export, above any cue folder
     juce::String cueName;
     juce::String sourceFolder;            // the cue's path below the import root
     juce::String groupId;

@@ -101,6 +101,14 @@ juce::String linearPeakText (double linear)
     return linear > 0.0 ? decibelText (20.0 * std::log10 (linear)) : juce::String ("-inf");
 }
 
+juce::String emptyStemEntry (const StemReport& stem)
+{
+    if (stem.number <= 0)
+        return stem.name;
+
+    return juce::String (stem.number).paddedLeft ('0', 2) + " " + stem.name;
+}
+
 int RenderReport::emptyStemCount() const
 {
     return (int) std::count_if (stems.begin(), stems.end(), [] (const StemReport& s) { return s.noTracks; });
@@ -171,7 +179,7 @@ juce::String RenderReport::toText() const
     {
         if (stem.noTracks || stem.skipped)
         {
-            emptyStems.add (juce::String (stem.number).paddedLeft ('0', 2) + " " + stem.name);
+            emptyStems.add (emptyStemEntry (stem));
             continue;
         }
 

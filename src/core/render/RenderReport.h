@@ -20,7 +20,8 @@ struct StemReport
     juce::String id;
     juce::String name;
     int index = 0;                   // 1-based position in the schema
-    int number = 0;                  // the number its files carry; its index when they carry none
+    int number = 0;                  // the number its files carry; its index when they carry none;
+                                     // 0 when it was not written and the written stems were renumbered
     int trackCount = 0;
     bool noTracks = false;
     bool skipped = false;            // no tracks and not written
@@ -139,6 +140,11 @@ juce::String decibelText (double db);
 
 // A linear peak in dB as the reports print it; 0 and below give "-inf".
 juce::String linearPeakText (double linear);
+
+// A stem with nothing assigned as the reports list it: "04 Brass", or its
+// name alone when it has no number (0), so that it never shows a number a
+// delivered file carries for another stem.
+juce::String emptyStemEntry (const StemReport& stem);
 
 // Renames a delivered file within its folder, keeping its extension, and
 // updates every entry of the report that names it.

@@ -471,7 +471,7 @@ void appendEmptyStemNote (Page& page, const std::vector<const StemReport*>& stem
         if (i > 0)
             page << " &nbsp;&middot;&nbsp; ";
 
-        page.text (twoDigitIndex (stems[i]->number) + " " + stems[i]->name);
+        page.text (emptyStemEntry (*stems[i]));
     }
 
     page << "</p>\n";

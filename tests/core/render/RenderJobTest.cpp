@@ -3,6 +3,7 @@
 #include "core/model/Session.h"
 #include "core/render/RenderJob.h"
 #include "core/render/RenderPlan.h"
+#include "core/report/HtmlReport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,43 @@ TEST_F (BatchRender, SharedGainBringsTheLoudestCueToTheTarget)
     EXPECT_TRUE (messages[0].startsWith ("Measuring Cue A: "));
     EXPECT_TRUE (messages.contains ("[2/2] Cue B: Summing Drums..."));
     EXPECT_DOUBLE_EQ (fractions.back(), 1.0);
+}
+
+// The cues are delivered into folders of their own below the export folder:
+// the text report's root line, the HTML report's subtitle and the name
+// proposed for the HTML report all name the export folder, not the first
+// cue's folder; so do the reports of one cue and of tracks without cues.
+TEST_F (BatchRender, TheReportsNameTheExportFolderAsTheOutputRoot)
+{
+    const auto exportFolder = folder.child ("out");
+    const auto subtitleEndsWithRoot = [&exportFolder] (const BatchReport& batch) {
+        const auto subtitle = HtmlReport::generate (batch).fromFirstOccurrenceOf ("<div class=\"sub\">", false, false)
+                                  .upToFirstOccurrenceOf ("</div>", false, false);
+        return subtitle.endsWith (" &middot; " + exportFolder.getFullPathName());
+    };
+
+    const auto both = RenderJob::runBatchSynchronously (plan(), nullptr, {});
+    ASSERT_TRUE (both.allSucceeded) << both.toText();
+    ASSERT_EQ (both.reports[0].outputFolder.getFullPathName(), exportFolder.getChildFile ("Cue A").getFullPathName());
+    EXPECT_EQ (both.outputRoot.getFullPathName(), exportFolder.getFullPathName());
+    EXPECT_TRUE (juce::StringArray::fromLines (both.toText()).contains ("Output root: " + exportFolder.getFullPathName()))
+        << both.toText();
+    EXPECT_TRUE (subtitleEndsWithRoot (both));
+    EXPECT_EQ (HtmlReport::suggestedFileName (both), "Corvane report - out.html");
+
+    const auto one = RenderJob::runBatchSynchronously ({ plan()[1] }, nullptr, {});
+    ASSERT_TRUE (one.allSucceeded) << one.toText();
+    ASSERT_EQ (one.reports[0].outputFolder.getFullPathName(), exportFolder.getChildFile ("Cue B").getFullPathName());
+    EXPECT_EQ (one.outputRoot.getFullPathName(), exportFolder.getFullPathName());
+    EXPECT_TRUE (subtitleEndsWithRoot (one));
+    EXPECT_EQ (HtmlReport::suggestedFileName (one), "Corvane report - Cue B.html");
+
+    cues.clear();
+    const auto loose = RenderJob::runBatchSynchronously (plan(), nullptr, {});
+    ASSERT_TRUE (loose.allSucceeded) << loose.toText();
+    EXPECT_EQ (loose.outputRoot.getFullPathName(), exportFolder.getFullPathName());
+    EXPECT_TRUE (subtitleEndsWithRoot (loose));
+    EXPECT_EQ (HtmlReport::suggestedFileName (loose), "Corvane report - out.html");
 }
 
 TEST_F (BatchRender, AnalysisNeverSharesAGain)

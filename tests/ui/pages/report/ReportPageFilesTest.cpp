@@ -149,6 +149,7 @@ TEST_F (ReportPageFiles, SavedHtmlReportShowsTheRenamedDeliveryInABrowser)
     const auto request = waitChooser();
     EXPECT_EQ (request.title, "Save the report as a web page");
     EXPECT_EQ (request.initial, outputFolder.getChildFile (HtmlReport::suggestedFileName (state().lastReport)));
+    EXPECT_EQ (request.initial.getFileName(), "Corvane report - Delivery.html") << "named after the export folder";
     EXPECT_EQ (request.pattern, "*.html");
     const auto target = home.home().getChildFile ("report.html");
     dialogs.answerChooser ({ target });

@@ -265,8 +265,10 @@ TEST_F (ReportPageBasics, TheCueListShowsControlCharactersOfACueNameReplaced)
 }
 
 // Chase has nothing on Brass, between Strings and Percussion: the page lists
-// the files as delivered, renumbered 01, 02, and the text report it saves
-// lists each stem under the number its file carries.
+// the files as delivered, renumbered 01, 02, and the reports it saves and
+// opens list each stem under the number its file carries, and Brass, left
+// without a number of its own, by its name alone rather than by the 02 that
+// Percussion's file carries.
 TEST_F (ReportPageBasics, ACueWithAnEmptyStemListsItsFilesAsNumberedOnDisk)
 {
     exportTwoCues();
@@ -277,13 +279,30 @@ TEST_F (ReportPageBasics, ACueWithAnEmptyStemListsItsFilesAsNumberedOnDisk)
                                                 "1M02 Chase_Full Mix.wav", "1M02 Chase_Underscore.wav" }));
     EXPECT_TRUE (summaryText().contains ("2 stems assigned - 1 empty stem")) << summaryText();
 
-    const auto text = juce::StringArray::fromLines (state().lastReport.reports[1].toText());
+    click ("Save text");
+    ASSERT_NE (dialogs.waitForChooser(), nullptr);
+    const auto savedText = home.home().getChildFile ("report.txt");
+    dialogs.answerChooser ({ savedText });
+    ASSERT_TRUE (pumpUntil ([&savedText] { return savedText.existsAsFile(); }, 5000));
+
+    // Chase's part of the batch's text.
+    auto text = juce::StringArray::fromLines (savedText.loadFileAsString());
+    text.removeRange (0, text.indexOf ("Cue: 1M02 Chase   (1M02 Chase)"));
+    ASSERT_FALSE (text.isEmpty()) << savedText.loadFileAsString();
     const auto listed = [&text] (const juce::String& start) {
         return std::any_of (text.begin(), text.end(), [&start] (const juce::String& line) { return line.startsWith (start); });
     };
     EXPECT_TRUE (listed ("  01  Strings ")) << text.joinIntoString ("\n");
     EXPECT_TRUE (listed ("  02  Percussion ")) << text.joinIntoString ("\n");
-    EXPECT_TRUE (text.contains ("  02 Brass")) << "the empty stem keeps its place in the preset";
+    const auto note = text.indexOf ("Please note - these stems were in the preset and had nothing assigned:");
+    ASSERT_GE (note, 0) << text.joinIntoString ("\n");
+    EXPECT_EQ (text[note + 1], "  Brass");
+
+    click ("Open in browser");
+    ASSERT_EQ (opened.size(), 1);
+    const auto chase = opened[0].loadFileAsString().fromFirstOccurrenceOf ("<section class=\"panel\" id=\"cue1\">", false, false);
+    EXPECT_TRUE (chase.contains ("had nothing assigned, so no file was produced for it:</p>\n<p class=\"muted\">Brass</p>"))
+        << chase;
 
     juce::File written;
     juce::String error;
