@@ -64,6 +64,17 @@ juce::StringArray htmlNoteEntries (const juce::String& html)
 
     return entries;
 }
+
+// Plans and renders one cue of the preset into the folder, as a batch of one.
+void renderOneCue (const Preset& preset, const std::vector<TrackItem>& tracks, const juce::File& output,
+                   BatchReport& batch)
+{
+    const auto plan = RenderPlanner::build (preset, tracks, output, false);
+    ASSERT_TRUE (plan.ok) << plan.validation.toString();
+    batch.reports.push_back (RenderJob::runSynchronously (plan.request, nullptr));
+    const auto& report = batch.reports.front();
+    ASSERT_TRUE (report.succeeded) << report.errors.joinIntoString (" | ");
+}
 } // namespace
 
 // Stems with nothing assigned before and between the assigned ones: the
@@ -110,13 +121,9 @@ TEST (ReportStemNumbers, TheReportsListTheNumberTheDeliveredFileCarries)
         preset.exportSettings.emptyStemPolicy = c.emptyPolicy;
         addAlternativeMix (preset, "Rhythm", { "s3" });
 
-        const auto output = folder.child (juce::String ("out/") + c.name);
-        const auto plan = RenderPlanner::build (preset, tracks, output, false);
-        ASSERT_TRUE (plan.ok) << plan.validation.toString();
         BatchReport batch;
-        batch.reports.push_back (RenderJob::runSynchronously (plan.request, nullptr));
+        ASSERT_NO_FATAL_FAILURE (renderOneCue (preset, tracks, folder.child (juce::String ("out/") + c.name), batch));
         const auto& report = batch.reports.front();
-        ASSERT_TRUE (report.succeeded) << report.errors.joinIntoString (" | ");
 
         const auto text = juce::StringArray::fromLines (report.toText());
         const auto html = HtmlReport::generate (batch);
@@ -203,12 +210,9 @@ TEST (ReportStemNumbers, NoEmptyStemShowsANumberADeliveredFileCarries)
         preset.exportSettings.emptyStemPolicy = c.emptyPolicy;
         addAlternativeMix (preset, "Rhythm", { "s3", "s7" });
 
-        const auto plan = RenderPlanner::build (preset, tracks, folder.child (juce::String ("out/") + c.name), false);
-        ASSERT_TRUE (plan.ok) << plan.validation.toString();
         BatchReport batch;
-        batch.reports.push_back (RenderJob::runSynchronously (plan.request, nullptr));
+        ASSERT_NO_FATAL_FAILURE (renderOneCue (preset, tracks, folder.child (juce::String ("out/") + c.name), batch));
         const auto& report = batch.reports.front();
-        ASSERT_TRUE (report.succeeded) << report.errors.joinIntoString (" | ");
 
         const auto text = report.toText();
         const auto html = HtmlReport::generate (batch);
