@@ -1,5 +1,6 @@
 #include "ReportPageTestSupport.h"
 
+#include "DisplaySupport.h"
 #include "support/HeadlessChromium.h"
 #include "core/report/HtmlReport.h"
 #include "ui/AppState.h"
@@ -23,16 +24,54 @@ protected:
     }
 
     // The X clipboard as another program reads it while the application
-    // runs (and answers the request on its message loop).
-    juce::String readClipboardWithXclip()
+    // runs. xclip asks the application, which answers on its message loop,
+    // so the loop runs until xclip has gone: reading its output earlier
+    // would hold the loop while xclip waits on it. The framework may have
+    // read the request early, while it waited for an answer of the display,
+    // and then handles it only when more events arrive: an empty event on
+    // every turn brings them, as a user's pointer would. xclip writes only
+    // once it has the answer, and the list is far smaller than a pipe holds,
+    // so xclip never waits for its output to be read either.
+    bool readClipboardWithXclip (juce::String& text, juce::String& error)
     {
+        auto* peer = page().getPeer();
+        if (peer == nullptr)
+        {
+            error = "The page is not in a window.";
+            return false;
+        }
+
         juce::ChildProcess xclip;
         if (! xclip.start (juce::StringArray { "xclip", "-o", "-selection", "clipboard" }))
-            return "<xclip could not be started>";
-        juce::MemoryOutputStream output;
-        for (int i = 0; i < 200 && xclip.isRunning(); ++i)
-            pump (20);
-        return xclip.readAllProcessOutput();
+        {
+            error = "xclip could not be started.";
+            return false;
+        }
+
+        const auto ceiling = 10000;
+        const auto finished = pumpUntil (
+            [&]
+            {
+                sendEmptyEventTo (peer->getNativeHandle());
+                return ! xclip.isRunning();
+            },
+            ceiling);
+        if (! finished)
+        {
+            xclip.kill();
+            xclip.waitForProcessToFinish (1000);
+            error = "xclip did not finish reading the clipboard within "
+                    + juce::String (mustHappenWithin (ceiling) / 1000) + " seconds, so it was ended.";
+            return false;
+        }
+
+        text = xclip.readAllProcessOutput();
+        if (xclip.getExitCode() != 0)
+        {
+            error = "xclip failed with exit code " + juce::String (xclip.getExitCode()) + ": " + text;
+            return false;
+        }
+        return true;
     }
 };
 } // namespace
@@ -92,7 +131,9 @@ TEST_F (ReportPageFiles, CopyDeliveryListPutsItOnTheXClipboard)
     const auto expected = state().lastReport.deliveryList();
     EXPECT_TRUE (expected.startsWith ("9 files in 2 cues\n\n1M01 Opening Titles\n  1M01 Opening Titles_01_Strings.wav"))
         << expected;
-    EXPECT_EQ (readClipboardWithXclip(), expected);
+    juce::String clipboard, error;
+    ASSERT_TRUE (readClipboardWithXclip (clipboard, error)) << error;
+    EXPECT_EQ (clipboard, expected);
 }
 
 TEST_F (ReportPageFiles, OpenOutputFolderAndOpenInBrowserGoToTheDesktop)
