@@ -78,6 +78,7 @@ void askBeforeActing (juce::MessageBoxIconType icon, const juce::String& title, 
     for (auto* child : alert->getChildren())
         if (auto* button = dynamic_cast<juce::Button*> (child))
             button->setExplicitFocusOrder (button->getButtonText() == buttons.keep ? 1 : 2);
+
     alert->enterModalState (true,
                             juce::ModalCallbackFunction::create (
                                 [answered = std::move (answered)] (int result) { answered (result == actResult); }),
