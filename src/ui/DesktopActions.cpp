@@ -109,6 +109,17 @@ void openFolderContents (const juce::File& folder, juce::Component* associated)
           });
 }
 
+std::function<void()> sayNoBrowserStarted (const juce::String& title, const juce::String& where,
+                                           juce::Component* associated)
+{
+    juce::Component::SafePointer<juce::Component> box (associated);
+    return [title, where, box]
+    {
+        dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, title,
+                             "The browser could not be launched.\n" + where, box.getComponent());
+    };
+}
+
 void openWithDefaultApplication (const juce::File& file, std::function<void()> failed)
 {
     open (file, std::move (failed));

@@ -21,6 +21,13 @@ void openWithDefaultApplication (const juce::File& file, std::function<void()> f
 // Opens a web address in the desktop's browser; `failed` as above.
 void openWebAddress (const juce::URL& address, std::function<void()> failed);
 
+// The `failed` of an opener of a page: a warning box (associated with the
+// component while it exists), titled with what was not opened, that says no
+// browser started and gives where the page is, so the user can open it by
+// hand.
+std::function<void()> sayNoBrowserStarted (const juce::String& title, const juce::String& where,
+                                           juce::Component* associated);
+
 // Receives the files and folders that would be handed to the desktop
 // instead (tests install one; an empty function restores the desktop). Its
 // answer says whether opening worked.

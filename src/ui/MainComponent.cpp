@@ -540,12 +540,7 @@ void MainComponent::openManual()
     const auto online = juce::URL (juce::String (CompanyMark::makerWebSite).trimCharactersAtEnd ("/") + "/manual");
     const auto where = manual.existsAsFile() ? manual.getFullPathName() : online.toString (false);
 
-    juce::Component::SafePointer<MainComponent> safeThis (this);
-    auto failed = [safeThis, where]
-    {
-        dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, "The manual could not be opened",
-                             "The browser could not be launched.\n" + where, safeThis.getComponent());
-    };
+    auto failed = sayNoBrowserStarted ("The manual could not be opened", where, this);
 
     if (manual.existsAsFile())
         openWithDefaultApplication (manual, std::move (failed));

@@ -2,7 +2,6 @@
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/Artwork.h"
-#include "ui/AsyncDialogs.h"
 #include "ui/DesktopActions.h"
 #include "ui/Palette.h"
 
@@ -72,14 +71,8 @@ void CompanyMark::mouseUp (const juce::MouseEvent& event)
         return;
 
     // Without a browser that starts, the box gives the address to type in.
-    juce::Component::SafePointer<CompanyMark> safeThis (this);
     openWebAddress (juce::URL (makerWebSite),
-                    [safeThis]
-                    {
-                        dialogs::showNotice (juce::MessageBoxIconType::WarningIcon, "The web site could not be opened",
-                                             "The browser could not be launched.\n" + juce::String (makerWebSite),
-                                             safeThis.getComponent());
-                    });
+                    sayNoBrowserStarted ("The web site could not be opened", makerWebSite, this));
 }
 
 } // namespace brenlow::ui

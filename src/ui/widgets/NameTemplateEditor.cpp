@@ -669,11 +669,11 @@ void NameTemplateEditor::confirmRemoveFromVocabulary (const juce::String& word)
                               "\"" + word + "\" will no longer be offered when you build a file name.\n\n"
                                   "Names that already use it are not affected.",
                               { "Forget the word", "Cancel" }, this,
-                       [weakThis, word] (bool yes)
-                       {
-                           if (yes && weakThis != nullptr && weakThis->onWordForgotten)
-                               weakThis->onWordForgotten (word);
-                       });
+                              [weakThis, word] (bool yes)
+                              {
+                                  if (yes && weakThis != nullptr && weakThis->onWordForgotten)
+                                      weakThis->onWordForgotten (word);
+                              });
 }
 
 } // namespace brenlow::ui

@@ -557,15 +557,15 @@ void ImportPage::askToClear()
     dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Clear the track list?",
                               "This removes every track from the list. The files on disk are not affected.",
                               { "Clear the list", "Cancel" }, this,
-                       [safe = juce::Component::SafePointer<ImportPage> (this)] (bool yes)
-                       {
-                           if (safe == nullptr || ! yes)
-                               return;
-                           safe->appState.preview.stop();
-                           safe->appState.session.clearTracks();
-                           safe->setSelectedFile ({}, {});
-                           safe->refreshTransport();
-                       });
+                              [safe = juce::Component::SafePointer<ImportPage> (this)] (bool yes)
+                              {
+                                  if (safe == nullptr || ! yes)
+                                      return;
+                                  safe->appState.preview.stop();
+                                  safe->appState.session.clearTracks();
+                                  safe->setSelectedFile ({}, {});
+                                  safe->refreshTransport();
+                              });
 }
 
 //==============================================================================

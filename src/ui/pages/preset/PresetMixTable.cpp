@@ -302,16 +302,16 @@ void PresetPage::removeSubmix (const juce::String& mixId)
     dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Remove this alternative mix?",
                               "\"" + mix->name + "\" will no longer be written. The stems themselves are not affected.",
                               { "Remove the mix", "Cancel" }, this,
-                       [safe, mixId] (bool yes)
-                       {
-                           auto* page = safe.getComponent();
-                           if (! yes || page == nullptr)
-                               return;
+                              [safe, mixId] (bool yes)
+                              {
+                                  auto* page = safe.getComponent();
+                                  if (! yes || page == nullptr)
+                                      return;
 
-                           auto schema = page->session.getPreset().schema;
-                           if (schema.removeSubmix (mixId))
-                               page->commitSchema (schema);
-                       });
+                                  auto schema = page->session.getPreset().schema;
+                                  if (schema.removeSubmix (mixId))
+                                      page->commitSchema (schema);
+                              });
 }
 
 void PresetPage::renameSubmix (const juce::String& mixId)

@@ -120,16 +120,16 @@ void PresetPage::selectedRowsChanged (int)
                               "The preset loaded in this session has unsaved edits. Loading another one discards "
                               "them. To keep them, choose Cancel, then Save or Save as.",
                               { "Discard the changes", "Cancel" }, this,
-                       [page] (bool yes)
-                       {
-                           if (page == nullptr)
-                               return;
+                              [page] (bool yes)
+                              {
+                                  if (page == nullptr)
+                                      return;
 
-                           if (yes)
-                               page->loadSelectedPreset();
-                           else
-                               page->refreshPresetList();
-                       });
+                                  if (yes)
+                                      page->loadSelectedPreset();
+                                  else
+                                      page->refreshPresetList();
+                              });
 }
 
 void PresetPage::loadSelectedPreset()
@@ -430,18 +430,18 @@ void PresetPage::restoreDefaults()
     dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Restore the built-in presets?",
                               "The presets that ship with Corvane are rewritten. Presets you created are not touched.",
                               { "Restore the built-in presets", "Cancel" }, this,
-                       [page] (bool yes)
-                       {
-                           if (page == nullptr || ! yes)
-                               return;
+                              [page] (bool yes)
+                              {
+                                  if (page == nullptr || ! yes)
+                                      return;
 
-                           juce::String error;
+                                  juce::String error;
 
-                           if (! page->appState.presetStore->restoreDefaults (error))
-                               page->showError ("The defaults were not restored", error);
+                                  if (! page->appState.presetStore->restoreDefaults (error))
+                                      page->showError ("The defaults were not restored", error);
 
-                           page->refreshPresetList();
-                       });
+                                  page->refreshPresetList();
+                              });
 }
 
 } // namespace brenlow::ui

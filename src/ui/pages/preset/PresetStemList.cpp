@@ -442,26 +442,26 @@ void PresetPage::deleteStem()
     juce::Component::SafePointer<PresetPage> safe (this);
     dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, title,
                               "Any track assigned to them becomes unassigned.", { "Delete", "Cancel" }, this,
-                       [safe, ids] (bool yes)
-                       {
-                           auto* page = safe.getComponent();
-                           if (! yes || page == nullptr)
-                               return;
+                              [safe, ids] (bool yes)
+                              {
+                                  auto* page = safe.getComponent();
+                                  if (! yes || page == nullptr)
+                                      return;
 
-                           auto edited = page->session.getPreset();
-                           auto removedAny = false;
-                           for (auto& id : ids)
-                               removedAny = edited.schema.remove (id) || removedAny;
+                                  auto edited = page->session.getPreset();
+                                  auto removedAny = false;
+                                  for (auto& id : ids)
+                                      removedAny = edited.schema.remove (id) || removedAny;
 
-                           // The stems went while the question was open.
-                           if (! removedAny)
-                               return;
+                                  // The stems went while the question was open.
+                                  if (! removedAny)
+                                      return;
 
-                           page->editingStemId.clear();
-                           page->session.updatePresetInPlace (edited);
-                           page->refreshSchemaList();
-                           page->pushSchemaChange();
-                       });
+                                  page->editingStemId.clear();
+                                  page->session.updatePresetInPlace (edited);
+                                  page->refreshSchemaList();
+                                  page->pushSchemaChange();
+                              });
 }
 
 void PresetPage::deleteAllStems()
@@ -473,29 +473,29 @@ void PresetPage::deleteAllStems()
 
     juce::Component::SafePointer<PresetPage> safe (this);
     dialogs::askBeforeActing (juce::MessageBoxIconType::WarningIcon, "Delete every stem?",
-                       "This removes all " + juce::String (count)
-                           + " stems from this preset, with their keyword rules and their colours.\n\n"
-                             "The preset keeps its name, its publisher fields and its export settings, and nothing "
-                             "is written to the library until you save it.",
-                       { "Delete every stem", "Cancel" }, this,
-                       [safe] (bool yes)
-                       {
-                           auto* page = safe.getComponent();
-                           if (! yes || page == nullptr)
-                               return;
+                              "This removes all " + juce::String (count)
+                                  + " stems from this preset, with their keyword rules and their colours.\n\n"
+                                    "The preset keeps its name, its publisher fields and its export settings, and "
+                                    "nothing is written to the library until you save it.",
+                              { "Delete every stem", "Cancel" }, this,
+                              [safe] (bool yes)
+                              {
+                                  auto* page = safe.getComponent();
+                                  if (! yes || page == nullptr)
+                                      return;
 
-                           auto edited = page->session.getPreset();
-                           if (edited.schema.stems.empty())
-                               return;
+                                  auto edited = page->session.getPreset();
+                                  if (edited.schema.stems.empty())
+                                      return;
 
-                           while (! edited.schema.stems.empty())
-                               edited.schema.remove (edited.schema.stems.front().id);
+                                  while (! edited.schema.stems.empty())
+                                      edited.schema.remove (edited.schema.stems.front().id);
 
-                           page->editingStemId.clear();
-                           page->session.updatePresetInPlace (edited);
-                           page->refreshSchemaList();
-                           page->pushSchemaChange();
-                       });
+                                  page->editingStemId.clear();
+                                  page->session.updatePresetInPlace (edited);
+                                  page->refreshSchemaList();
+                                  page->pushSchemaChange();
+                              });
 }
 
 //==============================================================================

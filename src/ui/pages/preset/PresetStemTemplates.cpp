@@ -197,20 +197,20 @@ void PresetPage::confirmForgetTemplate (int index)
     juce::Component::SafePointer<PresetPage> safe (this);
 
     dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Forget this template?",
-                       "'" + name
-                           + "' is removed from the Add stem menu.\n\nStems already made from it are not touched: a "
-                             "template is a starting point, and once a stem exists it is its own.",
-                       { "Forget the template", "Cancel" }, this,
-                       [safe, name] (bool yes)
-                       {
-                           auto* page = safe.getComponent();
-                           if (! yes || page == nullptr)
-                               return;
+                              "'" + name
+                                  + "' is removed from the Add stem menu.\n\nStems already made from it are not "
+                                    "touched: a template is a starting point, and once a stem exists it is its own.",
+                              { "Forget the template", "Cancel" }, this,
+                              [safe, name] (bool yes)
+                              {
+                                  auto* page = safe.getComponent();
+                                  if (! yes || page == nullptr)
+                                      return;
 
-                           juce::String error;
-                           if (! page->appState.userTemplates.remove (name, error))
-                               page->showError ("The template was not forgotten", error);
-                       });
+                                  juce::String error;
+                                  if (! page->appState.userTemplates.remove (name, error))
+                                      page->showError ("The template was not forgotten", error);
+                              });
 }
 
 void PresetPage::showTemplateEditor()
