@@ -51,12 +51,21 @@ ValidationResult RenderRequest::validate() const
     if (channels < 1 || channels > 64)
         result.addError ("Unsupported channel count for this project: " + juce::String (channels) + ".");
 
-    if (preset.schema.stems.empty())
-        result.addError ("This preset has no stems, so there is nothing to deliver. Add the stems your publisher asks for in step 2.");
+    // Without stems, or without a stem that has a track, nothing else can be
+    // judged: only that cause is said, not what follows from it (no frames,
+    // every stem empty, every track unassigned).
+    const auto hasTracks = [] (const StemPlan& plan) { return ! plan.tracks.empty(); };
+    const auto noStems = preset.schema.stems.empty();
+    const auto noStemHasTracks = std::none_of (stems.begin(), stems.end(), hasTracks);
 
-    if (frames <= 0)
+    if (noStems)
+        result.addError ("This preset has no stems, so there is nothing to deliver. Add the stems your publisher asks for in step 2.");
+    else if (noStemHasTracks && ! unassignedTrackNames.isEmpty())
+        result.addError ("No stem has any track assigned to it.");
+    else if (noStemHasTracks || frames <= 0)
         result.addError ("There is nothing to render: every track is empty or unusable.");
-    else if (frames > RenderPlanner::maximumFrames)
+
+    if (frames > RenderPlanner::maximumFrames)
         result.addError (juce::String ("This project is longer than ") + "Corvane" + " can render in one pass.");
 
     if (! measureOnly)
@@ -67,10 +76,8 @@ ValidationResult RenderRequest::validate() const
             result.addError (folderError);
     }
 
-    const auto hasTracks = [] (const StemPlan& plan) { return ! plan.tracks.empty(); };
-
-    if (std::none_of (stems.begin(), stems.end(), hasTracks))
-        result.addError ("No stem has any track assigned to it.");
+    if (noStems || noStemHasTracks)
+        return result;
 
     for (const auto& plan : stems)
         if (plan.tracks.empty() && plan.emptyPolicy == EmptyStemPolicy::failExport)

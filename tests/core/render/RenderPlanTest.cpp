@@ -334,7 +334,10 @@ TEST (RenderPlan, RequestValidationErrors)
         { "65 channels", [] (RenderRequest& r) { r.channels = 65; }, "Unsupported channel count for this project: 65." },
         { "no frames", [] (RenderRequest& r) { r.frames = 0; }, "There is nothing to render: every track is empty or unusable." },
         { "too long", [] (RenderRequest& r) { r.frames = 1000000001; }, "This project is longer than Corvane can render in one pass." },
-        { "no tracks", [] (RenderRequest& r) { r.stems[0].tracks.clear(); }, "No stem has any track assigned to it." },
+        { "a track, none assigned", [] (RenderRequest& r) { r.stems[0].tracks.clear(); r.unassignedTrackNames = { "kick.wav" }; },
+          "No stem has any track assigned to it." },
+        { "no usable track", [] (RenderRequest& r) { r.stems[0].tracks.clear(); },
+          "There is nothing to render: every track is empty or unusable." },
         { "no folder", [] (RenderRequest& r) { r.outputFolder = juce::File(); }, "No output folder has been chosen." },
         { "folder is a file", [&] (RenderRequest& r) { r.outputFolder = temp.child ("file.txt"); }, "The output folder is an existing file." },
     };
@@ -445,6 +448,67 @@ TEST (RenderPlan, CueMessagesArePrefixedWithTheCueName)
     EXPECT_TRUE (batch.results[0].ok);
     EXPECT_FALSE (batch.results[1].ok);
     EXPECT_EQ (batch.validation.warnings, juce::StringArray ({ "Cue 2: 'broken.wav' could not be read and is excluded: Unreadable." }));
-    EXPECT_EQ (batch.validation.errors, juce::StringArray ({ "Cue 2: There is nothing to render: every track is empty or unusable.",
-                                                             "Cue 2: No stem has any track assigned to it." }));
+    EXPECT_EQ (batch.validation.errors, juce::StringArray ({ "Cue 2: There is nothing to render: every track is empty or unusable." }));
+}
+
+// An export that cannot run is refused for its one true cause, not also for
+// what follows from it.
+TEST (RenderPlan, ARefusalNamesOnlyItsCause)
+{
+    const auto noStems = "This preset has no stems, so there is nothing to deliver. Add the stems your publisher asks for in step 2.";
+    const auto noneAssigned = "No stem has any track assigned to it.";
+    const auto nothingUsable = "There is nothing to render: every track is empty or unusable.";
+
+    const struct
+    {
+        const char* what;
+        std::function<void (PlanFixture&)> setUp;
+        const char* error;
+    } cases[] {
+        { "no stems, tracks that read fine",
+          [] (PlanFixture& f)
+          {
+              f.preset.schema.stems.clear();
+              f.addTrack ("kick.wav", "drums");
+              f.addTrack ("bass.wav", {});
+          },
+          noStems },
+        { "stems, no track assigned, an empty stem that is an error, a decision required",
+          [] (PlanFixture& f)
+          {
+              f.preset.schema.stems[1].emptyPolicy = EmptyStemPolicy::failExport;
+              f.addTrack ("kick.wav", {});
+              f.addTrack ("bass.wav", {});
+          },
+          noneAssigned },
+        { "assigned tracks that cannot be read beside an unassigned one",
+          [] (PlanFixture& f)
+          {
+              f.addTrack ("kick.wav", "drums").readError = "Unreadable.";
+              f.addTrack ("bass.wav", {});
+          },
+          noneAssigned },
+        { "every track unreadable or empty",
+          [] (PlanFixture& f)
+          {
+              f.preset.schema.stems[1].emptyPolicy = EmptyStemPolicy::failExport;
+              f.addTrack ("kick.wav", "drums").readError = "Unreadable.";
+              f.addTrack ("bass.wav", "bass", {}, 2, 0);
+          },
+          nothingUsable },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto measureOnly : { false, true })
+        {
+            PlanFixture fixture;
+            fixture.preset.exportSettings.requireDecisionOnUnassigned = true;
+            c.setUp (fixture);
+            const auto batch = fixture.plan (measureOnly);
+            EXPECT_FALSE (batch.allOk) << c.what;
+            EXPECT_EQ (batch.validation.errors, juce::StringArray ({ c.error })) << c.what << (measureOnly ? ", analysis" : "");
+            EXPECT_FALSE (batch.validation.warnings.joinIntoString ("\n").contains ("unassigned")) << c.what;
+        }
+    }
 }
