@@ -232,6 +232,11 @@ public:
     bool canUndo() const noexcept { return historyIndex > 0; }
     bool canRedo() const noexcept { return historyIndex + 1 < (int) history.size(); }
 
+    // Forgets every snapshot and keeps one of the session as it stands, so
+    // nothing can be undone or redone past this point (an opened project
+    // starts here). Notifies nobody: nothing in the document changed.
+    void startHistoryHere();
+
 private:
     // Folders on the current descent of a scan, by canonical path, so a
     // symbolic link back up the tree is not followed round again.

@@ -30,6 +30,13 @@ void Session::pushHistory()
     historyIndex = (int) history.size() - 1;
 }
 
+void Session::startHistoryHere()
+{
+    history.clear();
+    historyIndex = -1;
+    pushHistory();
+}
+
 void Session::restoreState (const HistoryEntry& entry)
 {
     const auto groupIndex = indexGroupsById();

@@ -397,6 +397,10 @@ void applyTo (Session& session, const ProjectDocument& document, juce::StringArr
 
     if (! lockedIds.isEmpty())
         session.setLocked (lockedIds, true);
+
+    // Each step above recorded a snapshot; an undo must not take the opened
+    // project apart one cue or stem at a time.
+    session.startHistoryHere();
 }
 
 } // namespace brenlow::project

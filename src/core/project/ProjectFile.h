@@ -77,7 +77,8 @@ juce::String sessionStateText (const Session& session, const juce::File& outputF
 LoadResult fromJson (const juce::String& json);
 
 // Rebuilds the session from a document that was read ok. Saved tracks whose
-// file was not imported are added to `missingFiles`, each once.
+// file was not imported are added to `missingFiles`, each once. The undo
+// history then starts at the opened project.
 void applyTo (Session& session, const ProjectDocument& document, juce::StringArray& missingFiles);
 
 } // namespace brenlow::project

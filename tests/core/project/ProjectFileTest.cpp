@@ -338,6 +338,69 @@ TEST (ProjectFile, OnlyTheUsersOwnChoicesAreTakenFromTheFile)
     EXPECT_EQ (snare->source, AssignmentSource::locked);
 }
 
+// Opening records a snapshot per cue setting and per stem of corrections;
+// none of them may be undone one by one. The opened project is where undo
+// starts, also in a session that had a history of its own.
+TEST (ProjectFile, AnOpenedProjectIsWhereUndoStarts)
+{
+    Album album;
+    Session saved;
+    album.importInto (saved);
+    const auto groups = saved.getGroups();
+    ASSERT_EQ (groups.size(), 2u);
+    saved.renameGroup (groups[0].id, "Opening");
+    saved.assignTracks ({ trackNamed (saved, "warm pad.wav")->id }, stemIdNamed (saved, "Strings"), false);
+    saved.assignTracks ({ trackNamed (saved, "kick.wav")->id }, stemIdNamed (saved, "Pads"), true);
+    saved.assignTracks ({ trackNamed (saved, "cello.wav")->id }, stemIdNamed (saved, "Drums"), false);
+    const auto read = project::fromJson (project::toJson (saved, {}, true));
+    ASSERT_TRUE (read.ok) << read.validation.toString();
+
+    struct CountingListener : Session::Listener
+    {
+        void sessionTracksChanged() override { ++calls; }
+        void sessionAssignmentsChanged() override { ++calls; }
+        void sessionPresetChanged() override { ++calls; }
+        int calls = 0;
+    };
+
+    // The session that opens it has undoable steps of its own.
+    Session opened;
+    album.importInto (opened);
+    opened.assignTracks ({ trackNamed (opened, "violin.wav")->id }, stemIdNamed (opened, "Pads"), false);
+    ASSERT_TRUE (opened.canUndo());
+
+    juce::StringArray missing;
+    project::applyTo (opened, read.document, missing);
+    ASSERT_TRUE (missing.isEmpty());
+    const auto asOpened = assignmentsOf (opened);
+    ASSERT_EQ (asOpened, assignmentsOf (saved));
+    ASSERT_EQ (cuesOf (opened), cuesOf (saved));
+    EXPECT_FALSE (opened.canUndo());
+    EXPECT_FALSE (opened.canRedo());
+    EXPECT_EQ (opened.getHistorySize(), 1);
+
+    CountingListener listener;
+    opened.addListener (&listener);
+    opened.undo();
+    opened.redo();
+    EXPECT_EQ (listener.calls, 0);
+    EXPECT_EQ (assignmentsOf (opened), asOpened);
+    EXPECT_EQ (cuesOf (opened), cuesOf (saved));
+
+    // A correction after opening is undone back to the opened state, and no
+    // further.
+    opened.assignTracks ({ trackNamed (opened, "warm pad.wav")->id }, stemIdNamed (opened, "Drums"), false);
+    ASSERT_NE (assignmentsOf (opened), asOpened);
+    opened.undo();
+    EXPECT_EQ (assignmentsOf (opened), asOpened);
+    EXPECT_FALSE (opened.canUndo());
+    opened.undo();
+    EXPECT_EQ (assignmentsOf (opened), asOpened);
+    EXPECT_EQ (cuesOf (opened), cuesOf (saved));
+    EXPECT_TRUE (opened.canRedo());
+    opened.removeListener (&listener);
+}
+
 TEST (ProjectFile, WhatIsGoneIsReportedAndTheRestOpens)
 {
     Album album;

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "core/project/ProjectFile.h"
+
 #include <map>
 
 namespace brenlow::ui
@@ -220,6 +222,18 @@ TEST_F (MenuAndProjectTest, SavedProjectReopensFromTheMenusRecentList)
     EXPECT_EQ (restored->stemId, chosenStem);
     EXPECT_EQ (restored->source, AssignmentSource::locked);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    // The opened project is where undo starts: the menu offers neither Undo
+    // nor Redo, the key takes nothing apart and the project is unchanged.
+    const auto entries = entriesOf (main().buildMenu());
+    EXPECT_FALSE (entries.at (9).enabled);
+    EXPECT_FALSE (entries.at (10).enabled);
+    const auto asOpened = project::sessionStateText (session, state().outputFolder);
+    main().keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0));
+    pump (100);
+    EXPECT_EQ (project::sessionStateText (session, state().outputFolder), asOpened);
+    EXPECT_EQ (restored->source, AssignmentSource::locked);
+    EXPECT_FALSE (state().workQuittingWouldLose().project);
 }
 
 TEST_F (MenuAndProjectTest, OpenProjectChoosesAFileAndEscapeClosesTheMenu)
