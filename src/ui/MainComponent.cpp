@@ -562,29 +562,20 @@ void MainComponent::showSettingsDialog()
 
 void MainComponent::requestClose (std::function<void()> continuation)
 {
-    if (exportPage == nullptr || ! exportPage->isRendering())
-    {
-        requestQuit (std::move (continuation));
-        return;
-    }
-
-    juce::Component::SafePointer<MainComponent> safeThis (this);
-    dialogs::askBeforeActing (
-        juce::MessageBoxIconType::QuestionIcon, "A render is still running",
-        "Closing now cancels it. Files already written stay where they are; nothing is left half-written.",
-        { "Stop the render and quit", "Keep rendering" }, this,
-        [safeThis, continuation = std::move (continuation)] (bool stop)
-        {
-            if (safeThis != nullptr && stop)
-                safeThis->requestQuit (continuation);
-        });
+    confirmQuit (true, std::move (continuation));
 }
 
 void MainComponent::requestQuit (std::function<void()> continuation)
 {
+    confirmQuit (false, std::move (continuation));
+}
+
+void MainComponent::confirmQuit (bool askWhileRendering, std::function<void()> continuation)
+{
+    const auto rendering = exportPage != nullptr && exportPage->isRendering();
     const auto unsaved = appState.workQuittingWouldLose();
 
-    if (! unsaved.any())
+    if (! unsaved.any() && ! (rendering && askWhileRendering))
     {
         appState.saveSettings();
         if (continuation)
@@ -592,10 +583,13 @@ void MainComponent::requestQuit (std::function<void()> continuation)
         return;
     }
 
-    const auto question = unsavedWorkQuestion (unsaved);
+    // One question for everything quitting would end, so no answer leaves a
+    // render writing behind a second question.
+    const auto question = quitQuestion (rendering, unsaved);
     juce::Component::SafePointer<MainComponent> safeThis (this);
-    dialogs::askBeforeActing (juce::MessageBoxIconType::WarningIcon, question.first, question.second,
-                              { "Quit without saving", "Cancel" }, this,
+    dialogs::askBeforeActing (unsaved.any() ? juce::MessageBoxIconType::WarningIcon
+                                            : juce::MessageBoxIconType::QuestionIcon,
+                              question.title, question.text, { question.action, question.keep }, this,
                               [safeThis, continuation = std::move (continuation)] (bool quit)
                               {
                                   if (safeThis == nullptr || ! quit)
@@ -606,24 +600,45 @@ void MainComponent::requestQuit (std::function<void()> continuation)
                               });
 }
 
-std::pair<juce::String, juce::String> MainComponent::unsavedWorkQuestion (const AppState::UnsavedWork& unsaved) const
+MainComponent::QuitQuestion MainComponent::quitQuestion (bool rendering, const AppState::UnsavedWork& unsaved) const
 {
     const auto presetName = "'" + appState.session.getPreset().name + "'";
     const auto projectName = "'" + appState.projectFile.getFileNameWithoutExtension() + "'";
+    const juce::String keep = rendering ? "Keep rendering" : "Cancel";
 
     // A project file holds its preset, so saving the project keeps both.
-    if (unsaved.project)
-        return { "The project has unsaved changes",
-                 "Closing now loses the changes made to the project " + projectName
-                     + (unsaved.preset ? " and to its preset " + presetName : juce::String())
-                     + " since it was last saved. To keep them, choose Cancel, then Save project in the Menu." };
+    juce::String lost, where;
 
-    const auto where = appState.projectFile != juce::File()
-                           ? juce::String ("save the preset on the Preset page, or Save project in the Menu")
-                           : juce::String ("save the preset on the Preset page");
-    return { "The preset has unsaved changes",
-             "Closing now loses the changes made to the preset " + presetName + ". To keep them, choose Cancel, then "
-                 + where + "." };
+    if (unsaved.project)
+    {
+        lost = "the changes made to the project " + projectName
+             + (unsaved.preset ? " and to its preset " + presetName : juce::String()) + " since it was last saved";
+        where = "Save project in the Menu";
+    }
+    else if (unsaved.preset)
+    {
+        lost = "the changes made to the preset " + presetName;
+        where = appState.projectFile != juce::File()
+                    ? juce::String ("save the preset on the Preset page, or Save project in the Menu")
+                    : juce::String ("save the preset on the Preset page");
+    }
+
+    const auto keepAdvice = ". To keep them, choose " + keep + ", then " + where + ".";
+
+    if (rendering)
+    {
+        const juce::String renderText ("Closing now cancels it. Files already written stay where they are; nothing is "
+                                       "left half-written.");
+
+        if (lost.isEmpty())
+            return { "A render is still running", renderText, "Stop the render and quit", keep };
+
+        return { "A render is still running", renderText + "\n\nClosing also loses " + lost + keepAdvice,
+                 "Stop the render and quit without saving", keep };
+    }
+
+    return { unsaved.project ? "The project has unsaved changes" : "The preset has unsaved changes",
+             "Closing now loses " + lost + keepAdvice, "Quit without saving", keep };
 }
 
 } // namespace brenlow::ui

@@ -37,14 +37,15 @@ public:
     // Refreshes the preset label, the footer groups and the reachable steps.
     void updateFooter();
 
-    // Saves the settings and runs the continuation. While a render runs it
-    // asks first; then, when quitting would lose work saved nowhere (the
-    // preset, or the session of an open project), it asks whether to lose
-    // it. The safe answer keeps the window open.
+    // Saves the settings and runs the continuation. While a render runs, or
+    // when quitting would lose work saved nowhere (the preset, or the session
+    // of an open project), it asks first, in one question that names all of
+    // it. The safe answer keeps the window open and the render running.
     void requestClose (std::function<void()> continuation);
 
-    // The same for a quit request of the system, which asks only about work
-    // that would be lost (a running render is cancelled).
+    // The same for a quit request of the system, which asks only when work
+    // would be lost (a running render is then named in the same question;
+    // alone, it is cancelled without one).
     void requestQuit (std::function<void()> continuation);
 
     void showMenu();
@@ -98,8 +99,16 @@ private:
     void menuItemChosen (int itemId, const juce::Array<juce::File>& recentProjects);
     void saveProjectTo (const juce::File& file);
 
-    // The title and text of the question before quitting loses that work.
-    std::pair<juce::String, juce::String> unsavedWorkQuestion (const AppState::UnsavedWork& unsaved) const;
+    void confirmQuit (bool askWhileRendering, std::function<void()> continuation);
+
+    // The question before quitting ends a render or loses work: its title,
+    // its text and its two buttons (the one that quits first).
+    struct QuitQuestion
+    {
+        juce::String title, text, action, keep;
+    };
+
+    QuitQuestion quitQuestion (bool rendering, const AppState::UnsavedWork& unsaved) const;
 
     AppState appState;
     juce::TooltipWindow tooltipWindow { this, 600 };

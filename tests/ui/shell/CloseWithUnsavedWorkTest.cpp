@@ -91,7 +91,7 @@ protected:
             juce::File written;
             juce::String error;
             EXPECT_TRUE (test::writeScreenshot (test::snapshot (*alert),
-                                                "question-" + title.toLowerCase().replaceCharacter (' ', '-') + ".png",
+                                                "question-" + (title + " " + act).toLowerCase().replaceCharacter (' ', '-') + ".png",
                                                 written, error))
                 << error;
         }
@@ -142,6 +142,30 @@ protected:
             EXPECT_EQ (quits, 0);
             EXPECT_TRUE (window->isShowing());
         }
+    }
+
+    // Writes two four-minute tracks into a cue folder below Music.
+    void writeLongTracks()
+    {
+        for (auto name : { "Violins.wav", "Bass.wav" })
+            ASSERT_TRUE (brenlow::test::writeTone (homeFolder ("Music/1M01 Opening").getChildFile (name), 240.0));
+    }
+
+    // Renders the session into Deliveries from the Export page and waits
+    // until the render runs; the real boxes answer from then on.
+    void startRender()
+    {
+        state().setOutputFolder (homeFolder ("Deliveries"));
+        main().showPage (Page::levelsAndExport);
+        pump (100);
+
+        auto& page = *main().getExportPage();
+        test::DialogRecorder warnings;   // the export's own questions, if any
+        page.getRenderBar().renderButton.triggerClick();
+        if (auto* box = warnings.waitForBox (300); box != nullptr && box->title == "Continue with these warnings?")
+            warnings.answerBox (true);
+        ASSERT_TRUE (pumpUntil ([&page] { return page.isRendering(); }));
+        dialogs::setInterceptor (nullptr);
     }
 
     int quits = 0;
@@ -244,24 +268,13 @@ TEST_P (CloseWithUnsavedWorkTest, ARunningRenderIsStoppedOnlyByTheButtonThatSays
     state().presetId = "builtin-hybrid-orchestra-example";
     session.setPreset (example.preset);
     ASSERT_FALSE (state().workQuittingWouldLose().any());
-    for (auto name : { "Violins.wav", "Bass.wav" })
-        ASSERT_TRUE (brenlow::test::writeTone (homeFolder ("Music/1M01 Opening").getChildFile (name), 240.0));
+    writeLongTracks();
     session.importPaths ({ homeFolder ("Music") }, true);
     ASSERT_EQ (session.getTracks().size(), 2u);
     for (const auto& track : session.getTracks())
         session.assignTracks ({ track.id }, session.getPreset().schema.stems[0].id, true);
-    state().setOutputFolder (homeFolder ("Deliveries"));
-    main().showPage (Page::levelsAndExport);
-    pump (100);
-
+    startRender();
     auto& page = *main().getExportPage();
-    test::DialogRecorder warnings;   // the export's own questions, if any
-    page.getRenderBar().renderButton.triggerClick();
-    if (auto* box = warnings.waitForBox (300); box != nullptr && box->title == "Continue with these warnings?")
-        warnings.answerBox (true);
-    ASSERT_TRUE (pumpUntil ([&page] { return page.isRendering(); }));
-    // The real boxes from here on.
-    dialogs::setInterceptor (nullptr);
 
     const juce::String title ("A render is still running");
     expectSafeAnswersKeepTheWindow (title, "Stop the render and quit", "Keep rendering");
@@ -270,6 +283,53 @@ TEST_P (CloseWithUnsavedWorkTest, ARunningRenderIsStoppedOnlyByTheButtonThatSays
     EXPECT_TRUE (page.isRendering()) << "the render ended before the test could stop it";
     click (*question, "Stop the render and quit");
     EXPECT_TRUE (pumpUntil ([this] { return quits == 1; }));
+}
+
+// A render running and a project with unsaved changes: one question names
+// both, and the answer that stops the render quits at once, so the render
+// never goes on writing behind a second question.
+TEST_P (CloseWithUnsavedWorkTest, ARenderAndUnsavedWorkAreOneQuestion)
+{
+    writeLongTracks();
+    const auto projectFile = homeFolder ("Documents").getChildFile ("Opening.crvp");
+    {
+        Session earlier;
+        earlier.setPreset (Preset::makeHybridOrchestraExample());
+        earlier.importPaths ({ homeFolder ("Music") }, true);
+        ASSERT_EQ (earlier.getTracks().size(), 2u);
+        ASSERT_TRUE (projectFile.replaceWithText (project::toJson (earlier, homeFolder ("Deliveries"), true)));
+    }
+    main().loadProjectFile (projectFile);
+    ASSERT_EQ (state().projectFile, projectFile);
+    auto& session = state().session;
+    for (const auto& track : session.getTracks())
+        session.assignTracks ({ track.id }, session.getPreset().schema.stems[0].id, true);
+    ASSERT_TRUE (state().workQuittingWouldLose().project);
+    startRender();
+    auto& page = *main().getExportPage();
+
+    const juce::String title ("A render is still running");
+    const juce::String stop ("Stop the render and quit without saving");
+    expectSafeAnswersKeepTheWindow (title, stop, "Keep rendering");
+
+    // The system's quit asks the same question.
+    window->quitRequested();
+    auto* question = waitForQuestion (title, stop, "Keep rendering");
+    ASSERT_NE (question, nullptr);
+    click (*question, "Keep rendering");
+    EXPECT_EQ (quits, 0);
+
+    question = closeAndWaitForQuestion (title, stop, "Keep rendering");
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (test::alertMessage (*question),
+               "Closing now cancels it. Files already written stay where they are; nothing is left half-written.\n\n"
+               "Closing also loses the changes made to the project 'Opening' since it was last saved. To keep them, "
+               "choose Keep rendering, then Save project in the Menu.");
+    EXPECT_TRUE (page.isRendering()) << "the render ended before the test could stop it";
+    click (*question, stop);
+    EXPECT_TRUE (pumpUntil ([this] { return quits == 1; }));
+    pump (300);
+    EXPECT_EQ (test::topModal<juce::AlertWindow>(), nullptr) << "a second question followed the answer to stop";
 }
 
 INSTANTIATE_TEST_SUITE_P (Display, CloseWithUnsavedWorkTest, ::testing::Values (false, true), test::displayName);
