@@ -2,6 +2,7 @@
 
 #include "ui/AppLookAndFeel.h"
 #include "ui/Palette.h"
+#include "ui/widgets/MiddleEllipsis.h"
 
 #include <cmath>
 
@@ -25,6 +26,38 @@ int TextBlock::getPreferredHeight (int minimumLines) const
     return juce::jmax (lines, minimumLines) * lineHeight() + 2;
 }
 
+void TextBlock::setShortensInTheMiddle (bool shouldShorten)
+{
+    middleShortening = shouldShorten;
+    // The tooltip window only asks the component under the pointer.
+    setInterceptsMouseClicks (shouldShorten, false);
+    repaint();
+}
+
+juce::StringArray TextBlock::getDisplayLines() const
+{
+    auto lines = juce::StringArray::fromLines (text);
+    if (middleShortening)
+        for (auto& line : lines)
+            line = shortenInTheMiddle (line, font, (float) getWidth());
+    return lines;
+}
+
+juce::String TextBlock::getTooltip()
+{
+    const auto y = getMouseXYRelative().y;
+    const auto height = lineHeight();
+    if (! middleShortening || y < 0 || height <= 0)
+        return {};
+
+    const auto lines = juce::StringArray::fromLines (text);
+    const auto index = y / height;
+    if (index >= lines.size() || shortenInTheMiddle (lines[index], font, (float) getWidth()) == lines[index])
+        return {};
+
+    return lines[index];
+}
+
 void TextBlock::paint (juce::Graphics& g)
 {
     if (text.isEmpty())
@@ -34,7 +67,7 @@ void TextBlock::paint (juce::Graphics& g)
     g.setFont (font);
 
     const auto height = lineHeight();
-    const auto lines = juce::StringArray::fromLines (text);
+    const auto lines = getDisplayLines();
     for (int k = 0; k < lines.size(); ++k)
     {
         const auto y = k * height;

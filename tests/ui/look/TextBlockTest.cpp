@@ -3,6 +3,8 @@
 #include "ui/AppLookAndFeel.h"
 #include "ui/widgets/TextBlock.h"
 
+#include <cmath>
+
 namespace brenlow::ui
 {
 namespace
@@ -79,6 +81,80 @@ TEST (TextBlock, DrawsLinesAndNothingWithoutText)
     EXPECT_FALSE (anyIn (12, 24));
     EXPECT_TRUE (anyIn (24, 36));
     EXPECT_FALSE (anyIn (36, 60));
+}
+
+// A long line keeps its start and end once the block is asked to shorten
+// in the middle; other users of the block go on drawing lines as they were.
+TEST (TextBlock, ShortensLongLinesInTheMiddleOnlyWhenAskedTo)
+{
+    const juce::String longLine ("Seaside_WLK3_6m30 Ebb Tide and the Long Night Shift Over the Harbour Alternate_03_Strings.wav");
+    const juce::String shortLine ("Seaside_01_Strings.wav");
+    TextBlock block;
+    block.setSize (300, 60);
+    block.text = longLine + "\n" + shortLine;
+    const auto whole = juce::StringArray::fromLines (block.text);
+
+    const auto takesPointer = [&block]
+    {
+        bool self = false, children = true;
+        block.getInterceptsMouseClicks (self, children);
+        return self && ! children;
+    };
+
+    EXPECT_EQ (block.getDisplayLines(), whole);
+    EXPECT_FALSE (takesPointer());
+
+    block.setShortensInTheMiddle (true);
+    EXPECT_TRUE (block.shortensInTheMiddle());
+    EXPECT_TRUE (takesPointer()) << "the tooltip window would not find it";
+    auto shown = block.getDisplayLines();
+    ASSERT_EQ (shown.size(), 2);
+    EXPECT_LE (block.font.getStringWidthFloat (shown[0]), 300.0f) << shown[0];
+    EXPECT_TRUE (shown[0].startsWith ("Seaside_WLK3")) << shown[0];
+    EXPECT_TRUE (shown[0].endsWith ("_03_Strings.wav")) << shown[0];
+    EXPECT_EQ (shown[1], shortLine);
+
+    // Wide enough, nothing is shortened.
+    block.setSize ((int) std::ceil (block.font.getStringWidthFloat (longLine)), 60);
+    EXPECT_EQ (block.getDisplayLines(), whole);
+
+    block.setSize (300, 60);
+    block.setShortensInTheMiddle (false);
+    EXPECT_EQ (block.getDisplayLines(), whole);
+    EXPECT_FALSE (takesPointer());
+
+    block.text = {};
+    block.setShortensInTheMiddle (true);
+    EXPECT_TRUE (block.getDisplayLines().isEmpty());
+}
+
+// What is drawn is the shortened line, not the whole line cut at its end.
+TEST (TextBlock, DrawsTheLinesShortenedInTheMiddle)
+{
+    TextBlock block;
+    block.colour = juce::Colours::white;
+    block.setShortensInTheMiddle (true);
+    block.setSize (260, 16);
+    block.text = "Seaside_WLK3_6m30 Ebb Tide and the Long Night Shift Over the Harbour Alternate_02_Brass.wav";
+
+    const auto shown = block.getDisplayLines();
+    ASSERT_EQ (shown.size(), 1);
+    ASSERT_NE (shown[0], block.text);
+
+    juce::Image expected (juce::Image::ARGB, 260, 16, true);
+    {
+        juce::Graphics g (expected);
+        g.setColour (block.colour);
+        g.setFont (block.font);
+        g.drawText (shown[0], 0, 0, 260, (int) std::ceil (block.font.getHeight()), juce::Justification::centredLeft, false);
+    }
+
+    const auto drawn = test::snapshot (block);
+    int differing = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 260; ++x)
+            differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }
 
 } // namespace

@@ -90,6 +90,9 @@ NamingRulesBlock::NamingRulesBlock()
     preview.font = AppLookAndFeel::monoListFont();
     preview.colour = detail::activePalette.textSecondary;
     preview.lineSpacing = 1.5f;
+    // The names of one delivery differ at their end, in the number and the
+    // stem name; a long cue name must not push those out of view.
+    preview.setShortensInTheMiddle (true);
 
     separatorChooser.onChange = [this] (const juce::String&) { userChanged (separatorChooser); };
     // The name is pushed when the field is left or Return is pressed, not
