@@ -12,17 +12,6 @@ namespace
 using test::pump;
 using test::pumpUntil;
 
-// A visible tooltip window below (or equal to) the component.
-juce::TooltipWindow* visibleTooltipIn (juce::Component& root)
-{
-    if (auto* tip = dynamic_cast<juce::TooltipWindow*> (&root); tip != nullptr && tip->isVisible())
-        return tip;
-    for (auto* child : root.getChildren())
-        if (auto* tip = visibleTooltipIn (*child))
-            return tip;
-    return nullptr;
-}
-
 // The settings dialog open on the display, as the main menu opens it, with
 // the mouse worked through its window like a user's.
 class SettingsDialogUseTest : public ::testing::Test
@@ -199,7 +188,7 @@ TEST_F (SettingsDialogUseTest, SizeBoxShowsItsTooltip)
     const auto shown = pumpUntil (
         [&]
         {
-            tip = visibleTooltipIn (*dialogWindow);
+            tip = test::visibleTooltipIn (*dialogWindow);
             return tip != nullptr;
         });
     ASSERT_TRUE (shown) << "no tooltip appeared over the size box";

@@ -123,6 +123,12 @@ Type* findComponent (juce::Component& root, Predicate accept)
     return nullptr;
 }
 
+// A visible tooltip window below (or equal to) the root.
+inline juce::TooltipWindow* visibleTooltipIn (juce::Component& root)
+{
+    return findComponent<juce::TooltipWindow> (root, [] (juce::TooltipWindow& tip) { return tip.isVisible(); });
+}
+
 // The button of that text below the root.
 juce::Button* findButton (juce::Component& root, const juce::String& text);
 

@@ -21,17 +21,6 @@ const juce::Point<int> away (1900, 1190);
 
 const juce::String cueName ("WLK3_6m30 Ebb Tide and the Long Night Shift Over the Harbour Alternate");
 
-// A visible tooltip window below (or equal to) the component.
-juce::TooltipWindow* visibleTooltipIn (juce::Component& root)
-{
-    if (auto* tip = dynamic_cast<juce::TooltipWindow*> (&root); tip != nullptr && tip->isVisible())
-        return tip;
-    for (auto* child : root.getChildren())
-        if (auto* tip = visibleTooltipIn (*child))
-            return tip;
-    return nullptr;
-}
-
 class ExportPreviewLongCueNameTest : public test::MainWindowFixture
 {
 protected:
@@ -156,7 +145,7 @@ TEST_F (ExportPreviewLongCueNameTest, AtTheSmallestWindowTheLinesKeepTheirEndsAn
     {
         SCOPED_TRACE (whole[i].toStdString());
         pointAway();
-        ASSERT_TRUE (pumpUntil ([this] { return visibleTooltipIn (main()) == nullptr; }));
+        ASSERT_TRUE (pumpUntil ([this] { return test::visibleTooltipIn (main()) == nullptr; }));
 
         pointTo (preview(), { 40, i * lineHeight + lineHeight / 2 });
         if (shown[i] == whole[i])
@@ -165,7 +154,7 @@ TEST_F (ExportPreviewLongCueNameTest, AtTheSmallestWindowTheLinesKeepTheirEndsAn
             continue;
         }
         juce::TooltipWindow* tip = nullptr;
-        ASSERT_TRUE (pumpUntil ([&] { return (tip = visibleTooltipIn (main())) != nullptr; }))
+        ASSERT_TRUE (pumpUntil ([&] { return (tip = test::visibleTooltipIn (main())) != nullptr; }))
             << "no tooltip appeared over the line";
         EXPECT_EQ (tip->getTipFor (preview()), whole[i]);
         ++tooltipsSeen;
