@@ -259,6 +259,18 @@ private:
 
     void updateUnsavedLabel();
     void updateLibraryButtons();
+
+    // Runs `replacePreset` at once when the session's preset has no unsaved
+    // changes; else asks first, `consequence` saying in one sentence how
+    // the action discards them, and runs it only when the user chooses to.
+    // Keeping the changes brings the list back to the session's preset.
+    void askBeforeDiscardingChanges (const juce::String& consequence, std::function<void()> replacePreset);
+
+    // What New, Duplicate and Delete do once unsaved changes may go.
+    void askForNewPresetName();
+    void askForDuplicateName();
+    void askBeforeDeleting();
+
     const PresetStore::Entry* currentEntry() const;
     int rowOfId (const juce::String& id) const;
     void layOutStemButtons (juce::Rectangle<int> row);

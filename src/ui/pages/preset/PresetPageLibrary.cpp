@@ -40,6 +40,31 @@ void PresetPage::refreshPresetList()
     updateUnsavedLabel();
 }
 
+void PresetPage::askBeforeDiscardingChanges (const juce::String& consequence, std::function<void()> replacePreset)
+{
+    if (! appState.hasUnsavedPresetChanges())
+    {
+        replacePreset();
+        return;
+    }
+
+    juce::Component::SafePointer<PresetPage> page (this);
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Discard the changes to the current preset?",
+                              "The preset loaded in this session has unsaved edits. " + consequence
+                                  + " To keep them, choose Cancel, then Save or Save as.",
+                              { "Discard the changes", "Cancel" }, this,
+                              [page, replacePreset = std::move (replacePreset)] (bool discard)
+                              {
+                                  if (page == nullptr)
+                                      return;
+
+                                  if (discard)
+                                      replacePreset();
+                                  else
+                                      page->refreshPresetList();
+                              });
+}
+
 void PresetPage::updateLibraryButtons()
 {
     // Built-in presets are never written over, renamed or deleted; a preset
@@ -109,27 +134,7 @@ void PresetPage::selectedRowsChanged (int)
     if (presetEntries[(size_t) row].id == appState.presetId)
         return;
 
-    if (! appState.hasUnsavedPresetChanges())
-    {
-        loadSelectedPreset();
-        return;
-    }
-
-    juce::Component::SafePointer<PresetPage> page (this);
-    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Discard the changes to the current preset?",
-                              "The preset loaded in this session has unsaved edits. Loading another one discards "
-                              "them. To keep them, choose Cancel, then Save or Save as.",
-                              { "Discard the changes", "Cancel" }, this,
-                              [page] (bool yes)
-                              {
-                                  if (page == nullptr)
-                                      return;
-
-                                  if (yes)
-                                      page->loadSelectedPreset();
-                                  else
-                                      page->refreshPresetList();
-                              });
+    askBeforeDiscardingChanges ("Loading another one discards them.", [this] { loadSelectedPreset(); });
 }
 
 void PresetPage::loadSelectedPreset()
@@ -176,6 +181,11 @@ void PresetPage::showError (const juce::String& title, const juce::String& messa
 //==============================================================================
 void PresetPage::newPreset()
 {
+    askBeforeDiscardingChanges ("Creating a new one discards them.", [this] { askForNewPresetName(); });
+}
+
+void PresetPage::askForNewPresetName()
+{
     askForName ("New publisher preset", "New publisher",
                 [this] (juce::String name)
                 {
@@ -201,6 +211,12 @@ void PresetPage::newPreset()
 }
 
 void PresetPage::duplicatePreset()
+{
+    askBeforeDiscardingChanges ("The duplicate is made from the stored preset, so loading it discards them.",
+                                [this] { askForDuplicateName(); });
+}
+
+void PresetPage::askForDuplicateName()
 {
     const auto sourceId = appState.presetId;
 
@@ -313,6 +329,15 @@ void PresetPage::savePresetAs()
 }
 
 void PresetPage::deletePreset()
+{
+    if (currentEntry() == nullptr)
+        return;
+
+    // The preset at the deleted one's row is loaded in its place.
+    askBeforeDiscardingChanges ("Deleting it discards them.", [this] { askBeforeDeleting(); });
+}
+
+void PresetPage::askBeforeDeleting()
 {
     const auto* entry = currentEntry();
 
