@@ -260,10 +260,14 @@ private:
     void updateUnsavedLabel();
     void updateLibraryButtons();
 
+    // Highlights the row of the session's preset, or no row when it has
+    // none (a project's preset), so a click on any other row loads it.
+    void selectCurrentPresetRow();
+
     // Runs `replacePreset` at once when the session's preset has no unsaved
     // changes; else asks first, `consequence` saying in one sentence how
     // the action discards them, and runs it only when the user chooses to.
-    // Keeping the changes brings the list back to the session's preset.
+    // Keeping the changes brings the highlight back to the session's preset.
     void askBeforeDiscardingChanges (const juce::String& consequence, std::function<void()> replacePreset);
 
     // What New, Duplicate and Delete do once unsaved changes may go.

@@ -29,15 +29,20 @@ void PresetPage::refreshPresetList()
     store.rescan();
     presetEntries = store.getEntries();
     presetList.updateContent();
-
-    const auto currentRow = rowOfId (appState.presetId);
-
-    if (currentRow >= 0 && ! presetList.isRowSelected (currentRow))
-        presetList.selectRow (currentRow, true, true);
-
+    selectCurrentPresetRow();
     presetList.repaint();
     updateLibraryButtons();
     updateUnsavedLabel();
+}
+
+void PresetPage::selectCurrentPresetRow()
+{
+    const auto row = rowOfId (appState.presetId);
+
+    if (row < 0)
+        presetList.deselectAllRows();
+    else if (! presetList.isRowSelected (row) || presetList.getNumSelectedRows() != 1)
+        presetList.selectRow (row, true, true);
 }
 
 void PresetPage::askBeforeDiscardingChanges (const juce::String& consequence, std::function<void()> replacePreset)
@@ -61,7 +66,7 @@ void PresetPage::askBeforeDiscardingChanges (const juce::String& consequence, st
                                   if (discard)
                                       replacePreset();
                                   else
-                                      page->refreshPresetList();
+                                      page->selectCurrentPresetRow();
                               });
 }
 
@@ -148,6 +153,8 @@ void PresetPage::loadSelectedPreset()
 
     if (! loaded.ok)
     {
+        // The highlight goes back to the preset still loaded.
+        refreshPresetList();
         showError ("The preset could not be loaded", loaded.validation.toString());
         return;
     }

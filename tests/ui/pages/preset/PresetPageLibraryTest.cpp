@@ -449,6 +449,28 @@ TEST_F (PresetPageLibrary, DeleteAsksAndLoadsThePresetNowAtThatRow)
     EXPECT_EQ (presetList().getSelectedRow(), 2);
 }
 
+// A preset file that no longer reads is not loaded: the list drops it and
+// highlights the preset still loaded.
+TEST_F (PresetPageLibrary, ARowThatCannotBeLoadedLeavesTheLoadedPresetHighlighted)
+{
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Alder");
+    const auto alder = state().presetStore->findEntry (state().presetId)->file;
+    clickPresetNamed ("Empty");
+    ASSERT_EQ (state().presetId, "builtin-empty");
+    ASSERT_TRUE (alder.replaceWithText ("{ \"not\": \"a preset\" }"));
+
+    clickPresetNamed ("Alder");
+    auto* refusal = dialogs.waitForBox();
+    ASSERT_NE (refusal, nullptr);
+    EXPECT_EQ (refusal->title, "The preset could not be loaded");
+    dialogs.answerBox (true);
+    EXPECT_EQ (state().presetId, "builtin-empty");
+    EXPECT_EQ (rowNamed ("Alder"), -1);
+    EXPECT_EQ (presetList().getNumSelectedRows(), 1);
+    EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Empty"));
+}
+
 TEST_F (PresetPageLibrary, ExportImportAndRestore)
 {
     // Without a library entry there is nothing to export.
@@ -559,6 +581,70 @@ TEST_F (PresetPageLibrary, AProjectOpenedWhileThePageIsShownLeavesOnlySaveAndThe
     EXPECT_FALSE (button ("Rename").isEnabled());
     EXPECT_FALSE (button ("Delete").isEnabled());
     EXPECT_EQ (unsavedText(), "Unsaved changes in this session");
+}
+
+// A project's preset is no library preset, so no row is highlighted,
+// whether the project was opened while the page showed or before it showed
+// again; a click on any row offers to load it, as often as it is made.
+TEST_F (PresetPageLibrary, AProjectsPresetHighlightsNoRowAndAnyRowLoadsIt)
+{
+    const auto projectFile = home.home().getChildFile ("Arrival.crvp");
+
+    for (const auto whileShown : { true, false })
+    {
+        SCOPED_TRACE (whileShown ? "opened while the page shows" : "opened as the menu does, the page shown again");
+        clickPresetNamed (exampleName);
+        ASSERT_EQ (state().presetId, "builtin-hybrid-orchestra-example");
+        ASSERT_EQ (presetList().getSelectedRow(), rowNamed (exampleName));
+
+        juce::String error;
+        ASSERT_TRUE (state().saveProject (projectFile, error)) << error;
+
+        if (whileShown)
+        {
+            juce::StringArray missing;
+            ASSERT_TRUE (state().loadProject (projectFile, error, missing)) << error;
+        }
+        else
+        {
+            main->loadProjectFile (projectFile);
+            ASSERT_EQ (main->getCurrentPageIndex(), Page::importFiles);
+            auto& steps = main->getStepBar();
+            steps.mouseUp (mouseAt (steps, steps.boundsForPage ((int) Page::presetAndStems).getCentre()));
+            ASSERT_TRUE (page().isShowing());
+            pump (200);
+
+            // For a person to look at: the list without a highlighted row.
+            juce::File written;
+            ASSERT_TRUE (writeScreenshot (snapshot (*main), "preset-page-project-opened.png", written, error)) << error;
+        }
+
+        ASSERT_EQ (state().presetId, "");
+        EXPECT_EQ (presetList().getNumSelectedRows(), 0);
+
+        typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+        const auto edited = session().getPreset();
+
+        // Cancel keeps the project's preset, and still no row is highlighted.
+        clickPresetNamed ("Empty");
+        auto* question = dialogs.waitForBox();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->title, discardTitle);
+        EXPECT_EQ (question->message, discardMessage ("Loading another one discards them."));
+        dialogs.answerBox (false);
+        EXPECT_EQ (state().presetId, "");
+        EXPECT_TRUE (session().getPreset() == edited);
+        EXPECT_EQ (presetList().getNumSelectedRows(), 0);
+
+        // The same row asks again; discarding loads it, the one row highlighted.
+        clickPresetNamed ("Empty");
+        ASSERT_NE (dialogs.waitForBox(), nullptr);
+        dialogs.answerBox (true);
+        EXPECT_EQ (state().presetId, "builtin-empty");
+        EXPECT_EQ (session().getPreset().metadata.composer, "");
+        EXPECT_EQ (presetList().getNumSelectedRows(), 1);
+        EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Empty"));
+    }
 }
 
 } // namespace brenlow::ui::test
