@@ -84,7 +84,9 @@ public:
     //==========================================================================
     // The preset library
     void refreshPresetList();
-    void loadSelectedPreset();
+    // Puts the library preset of that id in the session; one that cannot be
+    // read is reported, and the session keeps what it holds.
+    void loadPreset (const juce::String& id);
     void newPreset();
     void duplicatePreset();
     void renamePreset();

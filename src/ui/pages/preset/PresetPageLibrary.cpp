@@ -136,20 +136,19 @@ void PresetPage::selectedRowsChanged (int)
     if (! juce::isPositiveAndBelow (row, (int) presetEntries.size()))
         return;
 
-    if (presetEntries[(size_t) row].id == appState.presetId)
+    const auto chosenId = presetEntries[(size_t) row].id;
+
+    if (chosenId == appState.presetId)
         return;
 
-    askBeforeDiscardingChanges ("Loading another one discards them.", [this] { loadSelectedPreset(); });
+    // The chosen id is kept: an edit written while the question waits moves
+    // the highlight back to the loaded preset.
+    askBeforeDiscardingChanges ("Loading another one discards them.", [this, chosenId] { loadPreset (chosenId); });
 }
 
-void PresetPage::loadSelectedPreset()
+void PresetPage::loadPreset (const juce::String& id)
 {
-    const auto row = presetList.getSelectedRow (0);
-
-    if (! juce::isPositiveAndBelow (row, (int) presetEntries.size()))
-        return;
-
-    auto loaded = appState.presetStore->load (presetEntries[(size_t) row].id);
+    auto loaded = appState.presetStore->load (id);
 
     if (! loaded.ok)
     {

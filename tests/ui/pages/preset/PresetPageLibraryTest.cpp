@@ -449,6 +449,30 @@ TEST_F (PresetPageLibrary, DeleteAsksAndLoadsThePresetNowAtThatRow)
     EXPECT_EQ (presetList().getSelectedRow(), 2);
 }
 
+// A stem edit the page writes while the question waits (the typing pause
+// running out) moves the highlight back to the loaded preset; discarding
+// still loads the row that was chosen.
+TEST_F (PresetPageLibrary, DiscardingLoadsTheChosenRowWhateverIsWrittenWhileTheQuestionWaits)
+{
+    loadExample();
+    clickStemRow (0);
+    typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+    ASSERT_EQ (unsavedText(), unsaved);
+
+    auto& stemName = child<juce::TextEditor> ("stemNameField");
+    stemName.grabKeyboardFocus();
+    stemName.selectAll();
+    stemName.insertTextAtCaret ("Impacts");
+
+    clickPresetNamed ("Empty");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    ASSERT_TRUE (pumpUntil ([this] { return session().getPreset().schema.stems[0].displayName == "Impacts"; }));
+    dialogs.answerBox (true);
+    EXPECT_EQ (state().presetId, "builtin-empty");
+    EXPECT_EQ (session().getPreset().name, "Empty");
+    EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Empty"));
+}
+
 // A preset file that no longer reads is not loaded: the list drops it and
 // highlights the preset still loaded.
 TEST_F (PresetPageLibrary, ARowThatCannotBeLoadedLeavesTheLoadedPresetHighlighted)
