@@ -372,7 +372,8 @@ void PresetPage::sessionPresetChanged()
         refreshSchemaList();
 
     // The preset may have come from elsewhere (a project), so the current
-    // row and what the buttons allow follow too.
+    // row, the highlight and what the buttons allow follow too.
+    selectCurrentPresetRow();
     presetList.repaint();
     updateLibraryButtons();
     updateUnsavedLabel();

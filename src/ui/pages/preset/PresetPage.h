@@ -84,7 +84,9 @@ public:
     //==========================================================================
     // The preset library
     void refreshPresetList();
-    void loadSelectedPreset();
+    // Puts the library preset of that id in the session; one that cannot be
+    // read is reported, and the session keeps what it holds.
+    void loadPreset (const juce::String& id);
     void newPreset();
     void duplicatePreset();
     void renamePreset();
@@ -259,6 +261,22 @@ private:
 
     void updateUnsavedLabel();
     void updateLibraryButtons();
+
+    // Highlights the row of the session's preset, or no row when it has
+    // none (a project's preset), so a click on any other row loads it.
+    void selectCurrentPresetRow();
+
+    // Runs `replacePreset` at once when the session's preset has no unsaved
+    // changes; else asks first, `consequence` saying in one sentence how
+    // the action discards them, and runs it only when the user chooses to.
+    // Keeping the changes brings the highlight back to the session's preset.
+    void askBeforeDiscardingChanges (const juce::String& consequence, std::function<void()> replacePreset);
+
+    // What New, Duplicate and Delete do once unsaved changes may go.
+    void askForNewPresetName();
+    void askForDuplicateName();
+    void askBeforeDeleting();
+
     const PresetStore::Entry* currentEntry() const;
     int rowOfId (const juce::String& id) const;
     void layOutStemButtons (juce::Rectangle<int> row);

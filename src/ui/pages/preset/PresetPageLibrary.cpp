@@ -29,15 +29,45 @@ void PresetPage::refreshPresetList()
     store.rescan();
     presetEntries = store.getEntries();
     presetList.updateContent();
-
-    const auto currentRow = rowOfId (appState.presetId);
-
-    if (currentRow >= 0 && ! presetList.isRowSelected (currentRow))
-        presetList.selectRow (currentRow, true, true);
-
+    selectCurrentPresetRow();
     presetList.repaint();
     updateLibraryButtons();
     updateUnsavedLabel();
+}
+
+void PresetPage::selectCurrentPresetRow()
+{
+    const auto row = rowOfId (appState.presetId);
+
+    if (row < 0)
+        presetList.deselectAllRows();
+    else if (! presetList.isRowSelected (row) || presetList.getNumSelectedRows() != 1)
+        presetList.selectRow (row, true, true);
+}
+
+void PresetPage::askBeforeDiscardingChanges (const juce::String& consequence, std::function<void()> replacePreset)
+{
+    if (! appState.hasUnsavedPresetChanges())
+    {
+        replacePreset();
+        return;
+    }
+
+    juce::Component::SafePointer<PresetPage> page (this);
+    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Discard the changes to the current preset?",
+                              "The preset loaded in this session has unsaved edits. " + consequence
+                                  + " To keep them, choose Cancel, then Save or Save as.",
+                              { "Discard the changes", "Cancel" }, this,
+                              [page, replacePreset = std::move (replacePreset)] (bool discard)
+                              {
+                                  if (page == nullptr)
+                                      return;
+
+                                  if (discard)
+                                      replacePreset();
+                                  else
+                                      page->selectCurrentPresetRow();
+                              });
 }
 
 void PresetPage::updateLibraryButtons()
@@ -106,43 +136,24 @@ void PresetPage::selectedRowsChanged (int)
     if (! juce::isPositiveAndBelow (row, (int) presetEntries.size()))
         return;
 
-    if (presetEntries[(size_t) row].id == appState.presetId)
+    const auto chosenId = presetEntries[(size_t) row].id;
+
+    if (chosenId == appState.presetId)
         return;
 
-    if (! appState.hasUnsavedPresetChanges())
-    {
-        loadSelectedPreset();
-        return;
-    }
-
-    juce::Component::SafePointer<PresetPage> page (this);
-    dialogs::askBeforeActing (juce::MessageBoxIconType::QuestionIcon, "Discard the changes to the current preset?",
-                              "The preset loaded in this session has unsaved edits. Loading another one discards "
-                              "them. To keep them, choose Cancel, then Save or Save as.",
-                              { "Discard the changes", "Cancel" }, this,
-                              [page] (bool yes)
-                              {
-                                  if (page == nullptr)
-                                      return;
-
-                                  if (yes)
-                                      page->loadSelectedPreset();
-                                  else
-                                      page->refreshPresetList();
-                              });
+    // The chosen id is kept: an edit written while the question waits moves
+    // the highlight back to the loaded preset.
+    askBeforeDiscardingChanges ("Loading another one discards them.", [this, chosenId] { loadPreset (chosenId); });
 }
 
-void PresetPage::loadSelectedPreset()
+void PresetPage::loadPreset (const juce::String& id)
 {
-    const auto row = presetList.getSelectedRow (0);
-
-    if (! juce::isPositiveAndBelow (row, (int) presetEntries.size()))
-        return;
-
-    auto loaded = appState.presetStore->load (presetEntries[(size_t) row].id);
+    auto loaded = appState.presetStore->load (id);
 
     if (! loaded.ok)
     {
+        // The highlight goes back to the preset still loaded.
+        refreshPresetList();
         showError ("The preset could not be loaded", loaded.validation.toString());
         return;
     }
@@ -176,6 +187,11 @@ void PresetPage::showError (const juce::String& title, const juce::String& messa
 //==============================================================================
 void PresetPage::newPreset()
 {
+    askBeforeDiscardingChanges ("Creating a new one discards them.", [this] { askForNewPresetName(); });
+}
+
+void PresetPage::askForNewPresetName()
+{
     askForName ("New publisher preset", "New publisher",
                 [this] (juce::String name)
                 {
@@ -201,6 +217,12 @@ void PresetPage::newPreset()
 }
 
 void PresetPage::duplicatePreset()
+{
+    askBeforeDiscardingChanges ("The duplicate is made from the stored preset, so loading it discards them.",
+                                [this] { askForDuplicateName(); });
+}
+
+void PresetPage::askForDuplicateName()
 {
     const auto sourceId = appState.presetId;
 
@@ -313,6 +335,15 @@ void PresetPage::savePresetAs()
 }
 
 void PresetPage::deletePreset()
+{
+    if (currentEntry() == nullptr)
+        return;
+
+    // The preset at the deleted one's row is loaded in its place.
+    askBeforeDiscardingChanges ("Deleting it discards them.", [this] { askBeforeDeleting(); });
+}
+
+void PresetPage::askBeforeDeleting()
 {
     const auto* entry = currentEntry();
 

@@ -3,6 +3,8 @@
 #include "core/preset/PresetSerializer.h"
 #include "support/JucePrinters.h"
 
+#include <functional>
+
 namespace brenlow::ui::test
 {
 namespace
@@ -10,6 +12,31 @@ namespace
 using Icon = juce::MessageBoxIconType;
 
 const juce::String unsaved = "Unsaved changes in this session";
+const juce::String discardTitle = "Discard the changes to the current preset?";
+
+// The question asked before unsaved edits are dropped, with the sentence
+// that says how the action drops them.
+juce::String discardMessage (const juce::String& consequence)
+{
+    return "The preset loaded in this session has unsaved edits. " + consequence
+         + " To keep them, choose Cancel, then Save or Save as.";
+}
+
+// The page's boxes show as real windows while it lives, instead of going to
+// the recorder.
+class ScopedRealBoxes
+{
+public:
+    explicit ScopedRealBoxes (DialogRecorder& recorderToRestore) : recorder (recorderToRestore)
+    {
+        dialogs::setInterceptor (nullptr);
+    }
+
+    ~ScopedRealBoxes() { dialogs::setInterceptor (&recorder); }
+
+private:
+    DialogRecorder& recorder;
+};
 } // namespace
 
 using PresetPageLibrary = PresetPageFixture;
@@ -103,8 +130,11 @@ TEST_F (PresetPageLibrary, NewDuplicateAndRenameGoThroughNamePrompts)
     EXPECT_EQ (unsavedText(), unsaved);
     EXPECT_NE (rowNamed ("Harbour Music 2026"), -1);
 
-    // Duplicate copies the stored file: the unsaved version is gone.
+    // Duplicate copies the stored file: once the edits may go, the unsaved
+    // version is gone.
     click ("Duplicate");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
     answerNamePrompt ("Duplicate preset", "Harbour Music 2026 copy", "Harbour Trailers");
     const auto copy = session().getPreset();
     EXPECT_NE (copy.id, created.id);
@@ -114,6 +144,120 @@ TEST_F (PresetPageLibrary, NewDuplicateAndRenameGoThroughNamePrompts)
     EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Harbour Trailers"));
     EXPECT_EQ (unsavedText(), "");
     EXPECT_EQ (rowNames().size(), 4);
+}
+
+// New, Duplicate and Delete each put another preset in the session: with
+// unsaved edits they ask first, as choosing a row does, and Escape or Cancel
+// keeps the edits without asking anything further.
+TEST_F (PresetPageLibrary, NewDuplicateAndDeleteAskBeforeUnsavedEditsAreDropped)
+{
+    struct ReplacingAction
+    {
+        juce::String button;
+        juce::String consequence;
+        // Answers what the action asks once the edits may go, given the
+        // name and id of the preset loaded before.
+        std::function<void (const juce::String& name, const juce::String& id)> goOn;
+    };
+
+    const ReplacingAction actions[] = {
+        { "New", "Creating a new one discards them.",
+          [this] (const juce::String& name, const juce::String&)
+          {
+              answerNamePrompt ("New publisher preset", "New publisher", name + " 2");
+              EXPECT_EQ (session().getPreset().name, name + " 2");
+          } },
+        { "Duplicate", "The duplicate is made from the stored preset, so loading it discards them.",
+          [this] (const juce::String& name, const juce::String&)
+          {
+              answerNamePrompt ("Duplicate preset", name + " copy", name + " 2");
+              EXPECT_EQ (session().getPreset().name, name + " 2");
+          } },
+        { "Delete", "Deleting it discards them.",
+          [this] (const juce::String& name, const juce::String& id)
+          {
+              auto* deletion = dialogs.waitForBox();
+              ASSERT_NE (deletion, nullptr);
+              EXPECT_EQ (deletion->title, "Delete the preset '" + name + "'?");
+              dialogs.answerBox (true);
+              EXPECT_FALSE (state().presetStore->findEntry (id).has_value());
+          } },
+    };
+
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.button);
+
+        // A stored preset of the user's, loaded without edits: New asks
+        // for a name at once.
+        click ("New");
+        EXPECT_TRUE (dialogs.boxes.empty());
+        const auto name = "Harbour " + action.button;
+        answerNamePrompt ("New publisher preset", "New publisher", name);
+        const auto id = state().presetId;
+        ASSERT_EQ (session().getPreset().name, name);
+
+        typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+        const auto edited = session().getPreset();
+        ASSERT_EQ (unsavedText(), unsaved);
+
+        const auto expectEditsKept = [&] (const char* answer)
+        {
+            SCOPED_TRACE (answer);
+            // No name prompt and no deletion question follow.
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+            EXPECT_TRUE (dialogs.boxes.empty());
+            EXPECT_EQ (state().presetId, id);
+            EXPECT_TRUE (session().getPreset() == edited);
+            EXPECT_EQ (child<juce::TextEditor> ("composerField").getText(), "Ada Brennan");
+            EXPECT_EQ (unsavedText(), unsaved);
+            EXPECT_TRUE (state().presetStore->findEntry (id).has_value());
+            EXPECT_EQ (presetList().getSelectedRow(), rowNamed (name));
+        };
+
+        // Escape in the page's own question window.
+        {
+            const ScopedRealBoxes realBoxes (dialogs);
+            click (action.button);
+            auto* question = waitForAlert (discardTitle);
+            ASSERT_NE (question, nullptr);
+            EXPECT_EQ (alertMessage (*question), discardMessage (action.consequence));
+            EXPECT_NE (findButton (*question, "Discard the changes"), nullptr);
+            EXPECT_NE (findButton (*question, "Cancel"), nullptr);
+            const juce::Component::SafePointer<juce::Component> shown (question);
+            static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (pumpUntil ([&shown] { return shown == nullptr; }));
+            pump (20);
+        }
+        expectEditsKept ("Escape");
+
+        click (action.button);
+        auto* question = dialogs.waitForBox();
+        ASSERT_NE (question, nullptr);
+        EXPECT_TRUE (question->isQuestion());
+        EXPECT_EQ (question->icon, Icon::QuestionIcon);
+        EXPECT_EQ (question->title, discardTitle);
+        EXPECT_EQ (question->message, discardMessage (action.consequence));
+        EXPECT_EQ (question->buttons.act, "Discard the changes");
+        EXPECT_EQ (question->buttons.keep, "Cancel");
+        dialogs.answerBox (false);
+        pump (20);
+        expectEditsKept ("Cancel");
+
+        // Discarding goes on with the action; the preset it leaves loaded
+        // is the stored one, highlighted, without the edits.
+        click (action.button);
+        ASSERT_NE (dialogs.waitForBox(), nullptr);
+        dialogs.answerBox (true);
+        action.goOn (name, id);
+        const auto now = state().presetId;
+        EXPECT_NE (now, id);
+        ASSERT_TRUE (state().presetStore->findEntry (now).has_value());
+        EXPECT_TRUE (session().getPreset() == state().presetStore->load (now).preset);
+        EXPECT_EQ (session().getPreset().metadata.composer, "");
+        EXPECT_EQ (unsavedText(), "");
+        EXPECT_EQ (presetList().getSelectedRow(), rowNamed (state().presetStore->findEntry (now)->name));
+    }
 }
 
 TEST_F (PresetPageLibrary, SaveWritesBackAndBuiltInsStayReadOnly)
@@ -136,6 +280,8 @@ TEST_F (PresetPageLibrary, SaveWritesBackAndBuiltInsStayReadOnly)
     EXPECT_EQ (state().presetStore->load ("builtin-hybrid-orchestra-example").preset.metadata.composer, "");
 
     click ("New");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
     answerNamePrompt ("New publisher preset", "New publisher", "Harbour Music");
     const auto id = state().presetId;
     typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
@@ -303,6 +449,52 @@ TEST_F (PresetPageLibrary, DeleteAsksAndLoadsThePresetNowAtThatRow)
     EXPECT_EQ (presetList().getSelectedRow(), 2);
 }
 
+// A stem edit the page writes while the question waits (the typing pause
+// running out) moves the highlight back to the loaded preset; discarding
+// still loads the row that was chosen.
+TEST_F (PresetPageLibrary, DiscardingLoadsTheChosenRowWhateverIsWrittenWhileTheQuestionWaits)
+{
+    loadExample();
+    clickStemRow (0);
+    typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+    ASSERT_EQ (unsavedText(), unsaved);
+
+    auto& stemName = child<juce::TextEditor> ("stemNameField");
+    stemName.grabKeyboardFocus();
+    stemName.selectAll();
+    stemName.insertTextAtCaret ("Impacts");
+
+    clickPresetNamed ("Empty");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    ASSERT_TRUE (pumpUntil ([this] { return session().getPreset().schema.stems[0].displayName == "Impacts"; }));
+    dialogs.answerBox (true);
+    EXPECT_EQ (state().presetId, "builtin-empty");
+    EXPECT_EQ (session().getPreset().name, "Empty");
+    EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Empty"));
+}
+
+// A preset file that no longer reads is not loaded: the list drops it and
+// highlights the preset still loaded.
+TEST_F (PresetPageLibrary, ARowThatCannotBeLoadedLeavesTheLoadedPresetHighlighted)
+{
+    click ("New");
+    answerNamePrompt ("New publisher preset", "New publisher", "Alder");
+    const auto alder = state().presetStore->findEntry (state().presetId)->file;
+    clickPresetNamed ("Empty");
+    ASSERT_EQ (state().presetId, "builtin-empty");
+    ASSERT_TRUE (alder.replaceWithText ("{ \"not\": \"a preset\" }"));
+
+    clickPresetNamed ("Alder");
+    auto* refusal = dialogs.waitForBox();
+    ASSERT_NE (refusal, nullptr);
+    EXPECT_EQ (refusal->title, "The preset could not be loaded");
+    dialogs.answerBox (true);
+    EXPECT_EQ (state().presetId, "builtin-empty");
+    EXPECT_EQ (rowNamed ("Alder"), -1);
+    EXPECT_EQ (presetList().getNumSelectedRows(), 1);
+    EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Empty"));
+}
+
 TEST_F (PresetPageLibrary, ExportImportAndRestore)
 {
     // Without a library entry there is nothing to export.
@@ -315,7 +507,10 @@ TEST_F (PresetPageLibrary, ExportImportAndRestore)
     EXPECT_EQ (nothing->message, "Save this preset to the library first.");
     dialogs.answerBox (true);
 
+    // The session's preset, in no library, is dropped for the new one.
     click ("New");
+    ASSERT_NE (dialogs.waitForBox(), nullptr);
+    dialogs.answerBox (true);
     answerNamePrompt ("New publisher preset", "New publisher", "Harbour: Music");
     const auto id = state().presetId;
     typeInto ("composerField", "Not saved", juce::KeyPress::returnKey);
@@ -410,6 +605,70 @@ TEST_F (PresetPageLibrary, AProjectOpenedWhileThePageIsShownLeavesOnlySaveAndThe
     EXPECT_FALSE (button ("Rename").isEnabled());
     EXPECT_FALSE (button ("Delete").isEnabled());
     EXPECT_EQ (unsavedText(), "Unsaved changes in this session");
+}
+
+// A project's preset is no library preset, so no row is highlighted,
+// whether the project was opened while the page showed or before it showed
+// again; a click on any row offers to load it, as often as it is made.
+TEST_F (PresetPageLibrary, AProjectsPresetHighlightsNoRowAndAnyRowLoadsIt)
+{
+    const auto projectFile = home.home().getChildFile ("Arrival.crvp");
+
+    for (const auto whileShown : { true, false })
+    {
+        SCOPED_TRACE (whileShown ? "opened while the page shows" : "opened as the menu does, the page shown again");
+        clickPresetNamed (exampleName);
+        ASSERT_EQ (state().presetId, "builtin-hybrid-orchestra-example");
+        ASSERT_EQ (presetList().getSelectedRow(), rowNamed (exampleName));
+
+        juce::String error;
+        ASSERT_TRUE (state().saveProject (projectFile, error)) << error;
+
+        if (whileShown)
+        {
+            juce::StringArray missing;
+            ASSERT_TRUE (state().loadProject (projectFile, error, missing)) << error;
+        }
+        else
+        {
+            main->loadProjectFile (projectFile);
+            ASSERT_EQ (main->getCurrentPageIndex(), Page::importFiles);
+            auto& steps = main->getStepBar();
+            steps.mouseUp (mouseAt (steps, steps.boundsForPage ((int) Page::presetAndStems).getCentre()));
+            ASSERT_TRUE (page().isShowing());
+            pump (200);
+
+            // For a person to look at: the list without a highlighted row.
+            juce::File written;
+            ASSERT_TRUE (writeScreenshot (snapshot (*main), "preset-page-project-opened.png", written, error)) << error;
+        }
+
+        ASSERT_EQ (state().presetId, "");
+        EXPECT_EQ (presetList().getNumSelectedRows(), 0);
+
+        typeInto ("composerField", "Ada Brennan", juce::KeyPress::returnKey);
+        const auto edited = session().getPreset();
+
+        // Cancel keeps the project's preset, and still no row is highlighted.
+        clickPresetNamed ("Empty");
+        auto* question = dialogs.waitForBox();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->title, discardTitle);
+        EXPECT_EQ (question->message, discardMessage ("Loading another one discards them."));
+        dialogs.answerBox (false);
+        EXPECT_EQ (state().presetId, "");
+        EXPECT_TRUE (session().getPreset() == edited);
+        EXPECT_EQ (presetList().getNumSelectedRows(), 0);
+
+        // The same row asks again; discarding loads it, the one row highlighted.
+        clickPresetNamed ("Empty");
+        ASSERT_NE (dialogs.waitForBox(), nullptr);
+        dialogs.answerBox (true);
+        EXPECT_EQ (state().presetId, "builtin-empty");
+        EXPECT_EQ (session().getPreset().metadata.composer, "");
+        EXPECT_EQ (presetList().getNumSelectedRows(), 1);
+        EXPECT_EQ (presetList().getSelectedRow(), rowNamed ("Empty"));
+    }
 }
 
 } // namespace brenlow::ui::test

@@ -81,6 +81,11 @@ void PresetPageFixture::answerNamePrompt (const juce::String& title, const juce:
         5000);
     ASSERT_TRUE (shown) << "no prompt " << title;
 
+    // A prompt opened by the answer to a question of the test's, just now,
+    // still has its field's change message on the way, which would put the
+    // initial text back over the typed name: it is let arrive first.
+    pump (20);
+
     auto* field = alert->getTextEditor ("name");
     ASSERT_NE (field, nullptr);
     EXPECT_EQ (field->getText(), expectedInitial);
