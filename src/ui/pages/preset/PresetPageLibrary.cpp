@@ -218,6 +218,16 @@ void PresetPage::askForNewPresetName()
 
 void PresetPage::duplicatePreset()
 {
+    // A duplicate is copied from the library's file; a preset that has none
+    // (a project's) is refused before its edits are put at stake.
+    if (currentEntry() == nullptr)
+    {
+        showError ("The preset was not duplicated",
+                   "'" + session.getPreset().name + "' is not in the library, so there is no stored preset to "
+                   "duplicate. Use Save as to keep it in the library under a new name.");
+        return;
+    }
+
     askBeforeDiscardingChanges ("The duplicate is made from the stored preset, so loading it discards them.",
                                 [this] { askForDuplicateName(); });
 }
@@ -278,7 +288,7 @@ void PresetPage::savePreset()
 
     if (preset.isBuiltIn)
     {
-        showError ("Built-in presets are read only", "Use Duplicate or Save as to keep these changes.");
+        showError ("Built-in presets are read only", "Use Save as to keep these changes in a preset of your own.");
         return;
     }
 

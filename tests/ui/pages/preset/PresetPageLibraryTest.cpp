@@ -275,7 +275,7 @@ TEST_F (PresetPageLibrary, SaveWritesBackAndBuiltInsStayReadOnly)
     ASSERT_NE (refusal, nullptr);
     EXPECT_EQ (refusal->icon, Icon::WarningIcon);
     EXPECT_EQ (refusal->title, "Built-in presets are read only");
-    EXPECT_EQ (refusal->message, "Use Duplicate or Save as to keep these changes.");
+    EXPECT_EQ (refusal->message, "Use Save as to keep these changes in a preset of your own.");
     dialogs.answerBox (true);
     EXPECT_EQ (state().presetStore->load ("builtin-hybrid-orchestra-example").preset.metadata.composer, "");
 
@@ -605,6 +605,22 @@ TEST_F (PresetPageLibrary, AProjectOpenedWhileThePageIsShownLeavesOnlySaveAndThe
     EXPECT_FALSE (button ("Rename").isEnabled());
     EXPECT_FALSE (button ("Delete").isEnabled());
     EXPECT_EQ (unsavedText(), "Unsaved changes in this session");
+
+    // Nothing in the library to duplicate: refused at once, before any
+    // question or name prompt, and the session keeps its preset.
+    const auto before = session().getPreset();
+    click ("Duplicate");
+    auto* refusal = dialogs.waitForBox();
+    ASSERT_NE (refusal, nullptr);
+    EXPECT_EQ (refusal->title, "The preset was not duplicated");
+    EXPECT_EQ (refusal->message, "'" + before.name + "' is not in the library, so there is no stored preset to "
+                                 "duplicate. Use Save as to keep it in the library under a new name.");
+    dialogs.answerBox (true);
+    pump (100);
+    EXPECT_TRUE (dialogs.boxes.empty());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "a name prompt opened";
+    EXPECT_TRUE (session().getPreset() == before);
+    EXPECT_EQ (state().presetId, "");
 }
 
 // A project's preset is no library preset, so no row is highlighted,
