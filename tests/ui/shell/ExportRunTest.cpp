@@ -267,20 +267,19 @@ TEST_F (ExportRunTest, ClosingDuringARenderAsksAndYesCancelsLeavingNoPartialFile
     ASSERT_TRUE (page().isRendering());
     bool closed = false;
     main().requestClose ([&] { closed = true; });
+    // One question names the render and the preset's unsaved changes (the
+    // test's export settings); its answer quits with no second question.
     auto* stop = dialogs.waitForBox();
     ASSERT_NE (stop, nullptr);
     EXPECT_EQ (stop->title, "A render is still running");
+    EXPECT_EQ (stop->buttons.act, "Stop the render and quit without saving");
+    EXPECT_EQ (stop->buttons.keep, "Keep rendering");
+    EXPECT_TRUE (stop->message.contains ("Closing also loses the changes made to the preset")) << stop->message;
     screenshot (main(), "export-run-mid-render.png");
-    dialogs.answerBox (true);
-    // Then the preset's unsaved changes (the test's export settings) are
-    // asked about; the render goes on meanwhile.
-    auto* question = dialogs.waitForBox();
-    ASSERT_NE (question, nullptr);
-    EXPECT_EQ (question->title, "The preset has unsaved changes");
     EXPECT_FALSE (closed);
-    EXPECT_TRUE (page().isRendering());
     dialogs.answerBox (true);
     ASSERT_TRUE (test::pumpUntil ([&] { return closed; }));
+    EXPECT_TRUE (dialogs.boxes.empty());
     window.reset();   // as quitting does: the page ends the render
     EXPECT_TRUE (homeFolder ("Deliveries").findChildFiles (juce::File::findFiles, true, ".*").isEmpty());
     for (const auto& file : audioFilesBelow (homeFolder ("Deliveries")))
