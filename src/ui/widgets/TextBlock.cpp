@@ -52,7 +52,8 @@ juce::String TextBlock::getTooltip()
 
     const auto lines = juce::StringArray::fromLines (text);
     const auto index = y / height;
-    if (index >= lines.size() || shortenInTheMiddle (lines[index], font, (float) getWidth()) == lines[index])
+    // A line is drawn shortened exactly when it is wider than the block.
+    if (index >= lines.size() || font.getStringWidthFloat (lines[index]) <= (float) getWidth())
         return {};
 
     return lines[index];

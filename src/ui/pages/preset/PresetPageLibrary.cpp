@@ -41,7 +41,7 @@ void PresetPage::selectCurrentPresetRow()
 
     if (row < 0)
         presetList.deselectAllRows();
-    else if (! presetList.isRowSelected (row) || presetList.getNumSelectedRows() != 1)
+    else if (! presetList.isRowSelected (row))
         presetList.selectRow (row, true, true);
 }
 
